@@ -49,6 +49,9 @@ struct Table {
   // The column holding the owning business id ("id" for `businesses` itself).
   std::string_view business_column;
   std::vector<ForeignKey> foreign_keys;
+  // Columns that exist in the schema but are never exposed (server bookkeeping such as
+  // normalised lookup keys); `verify` knows them, the REST engine must not.
+  std::vector<std::string_view> internal_columns;
 
   // nullptr when the table has no such column.
   const Column* column(std::string_view name) const;

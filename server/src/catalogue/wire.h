@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "db/db.h"
+#include "db/timestamp.h"
 
 namespace tallo::catalogue {
 
@@ -24,8 +25,8 @@ std::optional<int64_t> parse_hundredths(std::string_view text);
 std::optional<int64_t> hundredths_from_double(double value);
 
 // Canonical stored form of an instant: "2026-12-15T04:30:22.123+00:00".
-std::string format_timestamp(std::chrono::system_clock::time_point t);
-std::string now_timestamp();
+using db::format_timestamp;
+using db::now_timestamp;
 // Accepts ISO 8601 / PostgreSQL-style input ("2026-01-01", "2026-01-01T10:00:00Z",
 // "2026-01-01 10:00:00.123456+02:00", "...+0200", no zone = UTC) and answers the
 // canonical form (fractions beyond milliseconds are cut); nullopt when invalid.

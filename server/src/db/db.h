@@ -27,6 +27,8 @@ struct Row {
   // Integers come back as int64 on both drivers; text as std::string. These throw
   // std::bad_variant_access on a type mismatch (a programming error, not user input).
   int64_t integer(size_t i) const;
+  // Accepts a bool (PostgreSQL) or a 0/1 integer (SQLite).
+  bool boolean(size_t i) const;
   const std::string& text(size_t i) const { return std::get<std::string>(cells.at(i)); }
   std::optional<std::string> opt_text(size_t i) const;
   std::optional<int64_t> opt_integer(size_t i) const;
@@ -50,9 +52,16 @@ enum class Engine { kSqlite, kPostgres };
 
 struct Dialect {
   Engine engine;
+  // PostgreSQL only: a COLLATE clause (e.g. ` COLLATE "und-x-icu"`) added to ILIKE when
+  // the database's own character type cannot fold non-ASCII letters (a "C" cluster).
+  std::string ilike_collate = {};
   // Case-insensitive LIKE operator text ("ILIKE" on PostgreSQL; SQLite uses a
-  // Unicode-aware function registered by its driver).
+  // Unicode-aware function registered by its driver). Both use `\` as the escape
+  // character, both fold non-ASCII letters, NULL on either side gives NULL.
   std::string ilike(std::string_view lhs, std::string_view pattern) const;
+  // Case-sensitive LIKE with the same escape rules (SQLite's own LIKE ignores ASCII case
+  // and has no escape character by default).
+  std::string like(std::string_view lhs, std::string_view pattern) const;
   // Row lock suffix for SELECT inside a write transaction ("" on SQLite, where the
   // writer already holds the database, " FOR UPDATE" on PostgreSQL).
   std::string_view for_update() const { return engine == Engine::kPostgres ? " FOR UPDATE" : ""; }
@@ -77,7 +86,9 @@ class Database {
   // Runs `fn` in one write transaction (SQLite: BEGIN IMMEDIATE on the single writer;
   // PostgreSQL: BEGIN ... COMMIT). Commits when `fn` returns, rolls back when it
   // throws and rethrows. Busy/serialization failures are retried on a fixed schedule
-  // before `fn` has had any visible effect.
+  // before `fn` has had any visible effect: `fn` may therefore run more than once and
+  // must not act outside the transaction until write() returns. Calling write() again
+  // from inside `fn` is a programming error (std::logic_error).
   virtual void write(const std::function<void(Connection&)>& fn) = 0;
 };
 
