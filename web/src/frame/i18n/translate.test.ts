@@ -81,6 +81,13 @@ describe('translate', () => {
     );
   });
 
+  it('refuses unknown keys and named singular forms at compile time', () => {
+    // @ts-expect-error a key the English dictionary lacks does not compile
+    expect(translate('till.notAKey')).toBe('till.notAKey');
+    // @ts-expect-error singular forms are chosen by count, never named
+    expect(translate('till.itemsCount_one')).toBe('{count} item');
+  });
+
   it('tells run-time keys that name a text from those that do not', () => {
     expect(isTextKey('reason.p_damage')).toBe(true);
     expect(isTextKey('reason.unknown_code')).toBe(false);
