@@ -38,7 +38,7 @@ export function SegmentedControl<T extends string>({
       disabled={disabled}
       aria-label={aria['aria-label']}
       className={cx(
-        'inline-flex max-w-full items-center gap-1 overflow-x-auto rounded-lg bg-muted p-1',
+        'inline-flex w-fit max-w-full items-center gap-1 overflow-x-auto rounded-lg bg-muted p-1',
         className,
       )}
     >
