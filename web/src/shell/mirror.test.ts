@@ -103,6 +103,7 @@ describe('restorePersistedCaches', () => {
       sale('r0', '2026-03-01T11:00:00Z'),
     ]);
     expect(localStorage.getItem('tallo-cache-C')).toBe(untouched);
+    expect(host.outbox.map((r) => JSON.parse(r.entry).ref)).toEqual(['r2', 'r1', 'r0']);
   });
 
   it('runs once per page load, reading both host tables in parallel', async () => {
@@ -130,6 +131,7 @@ describe('restorePersistedCaches', () => {
     );
     expect(shell.readOutbox('A').map((entry) => entry.ref)).toEqual(['r1']);
     expect(shell.isMirrorReady()).toBe(true);
+    expect(host.callsOf('outbox_replace')).toEqual([]);
   });
 
   it('mirrors nothing to the host before the restore has settled', async () => {
@@ -145,13 +147,26 @@ describe('restorePersistedCaches', () => {
 
     host.release();
     await restoring;
-    expect(host.callsOf('outbox_replace')).toEqual([]);
     expect(host.callsOf('cache_replace')).toEqual([]);
-    // The local write made during the restore survives the merge.
+    // The sale queued during the restore survives the merge and then reaches the host.
     expect(shell.readOutbox('A').map((entry) => entry.ref)).toEqual(['r1', 'r9']);
-
-    shell.writeOutbox('A', shell.readOutbox('A'));
+    expect(host.callsOf('outbox_replace')).toHaveLength(1);
     expect(host.outbox.map((r) => JSON.parse(r.entry).ref)).toEqual(['r1', 'r9']);
+  });
+
+  it('sends the host the sales only web storage held, and nothing when it has them all', async () => {
+    const same = [sale('r1', '2026-03-01T09:00:00Z')];
+    localStorage.setItem('tallo-offline-A', JSON.stringify(same));
+    localStorage.setItem('tallo-offline-B', JSON.stringify([sale('r5', '2026-03-01T08:00:00Z')]));
+    host.outbox = [{ userId: 'A', entry: JSON.stringify(same[0]) }];
+    const shell = await loadShell();
+    await shell.restorePersistedCaches();
+
+    expect(host.callsOf('outbox_replace').map((args) => args.userId)).toEqual(['B']);
+    expect(host.outbox.map((r) => [r.userId, JSON.parse(r.entry).ref])).toEqual([
+      ['A', 'r1'],
+      ['B', 'r5'],
+    ]);
   });
 
   it('calls no host command outside the desktop', async () => {

@@ -1,11 +1,11 @@
 // Rebuilds web storage from the host's local store when the page starts, so a
 // till whose web-view storage was lost still has its catalogue and unsent sales.
 import { invokeHost, isDesktop, type CacheRow, type OutboxRow } from './host';
-import { markMirrorReady } from './hostMirror';
+import { markMirrorReady, mirrorOutbox } from './hostMirror';
 import { readOutbox, type OutboxItem } from './outbox';
 import { isPersistedQueryKey } from './persistedKeys';
 import { SNAPSHOT_VERSION, type CacheSnapshot, type SnapshotItem } from './queryCache';
-import { cacheStorageKey, outboxStorageKey, writeItem } from './storage';
+import { cacheStorageKey, localStore, outboxStorageKey, writeItem } from './storage';
 
 let restorePromise: Promise<void> | null = null;
 
@@ -63,13 +63,49 @@ function restoreOutboxes(rows: OutboxRow[]): void {
   }
 }
 
+const OUTBOX_KEY_PREFIX = outboxStorageKey('');
+
+function accountsWithLocalOutbox(): string[] {
+  try {
+    const store = localStore();
+    const accounts: string[] = [];
+    for (let i = 0; i < store.length; i += 1) {
+      const key = store.key(i);
+      if (key?.startsWith(OUTBOX_KEY_PREFIX)) accounts.push(key.slice(OUTBOX_KEY_PREFIX.length));
+    }
+    return accounts;
+  } catch {
+    return [];
+  }
+}
+
+// Sales that only web storage held (queued while the host's store was unavailable,
+// or kept by the merge) are sent to the host now, so wiping web storage next cannot
+// lose them.
+function sendOutboxesTheHostLacks(rows: OutboxRow[]): void {
+  const held = new Map<string, string[]>();
+  for (const row of rows) {
+    if (typeof row?.userId === 'string') push(held, row.userId, String(row.entry));
+  }
+  for (const userId of accountsWithLocalOutbox()) {
+    const local = readOutbox(userId);
+    const texts = local.map((sale) => JSON.stringify(sale));
+    const hostTexts = held.get(userId) ?? [];
+    const same = texts.length === hostTexts.length && texts.every((t, i) => t === hostTexts[i]);
+    if (local.length > 0 && !same) mirrorOutbox(userId, local);
+  }
+}
+
 async function restoreFromHost(): Promise<void> {
   const [cacheRows, outboxRows] = await Promise.all([
     invokeHost('cache_all'),
     invokeHost('outbox_all'),
   ]);
+  const hostOutbox = Array.isArray(outboxRows) ? outboxRows : [];
   restoreCaches(Array.isArray(cacheRows) ? cacheRows : []);
-  restoreOutboxes(Array.isArray(outboxRows) ? outboxRows : []);
+  restoreOutboxes(hostOutbox);
+  markMirrorReady();
+  sendOutboxesTheHostLacks(hostOutbox);
 }
 
 /**
