@@ -1,0 +1,99 @@
+// tallo-pos: the desktop host. Start-up runs in a fixed order: configuration,
+// services, single-instance check, window, local store, event loop.
+#include <gtk/gtk.h>
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/config.h"
+#include "app/identity.h"
+#include "bridge/dispatcher.h"
+#include "bridge/worker_pool.h"
+#include "platform/data_dir.h"
+#include "platform/gtk/gtk_desktop.h"
+#include "platform/gtk/main_loop.h"
+#include "platform/gtk/main_window.h"
+#include "platform/gtk/single_instance.h"
+#include "serve/responder.h"
+#include "store/local_store.h"
+
+namespace {
+
+constexpr std::size_t kConfigStack = 8 * 1024 * 1024;
+
+std::unique_ptr<store::LocalStore> open_store() {
+  auto opened = store::LocalStore::open([] { return platform::user_data_dir(app::kIdentifier); });
+  if (auto* reason = std::get_if<std::string>(&opened)) {
+    std::fprintf(stderr, "tallo: local database unavailable: %s\n", reason->c_str());
+    std::fflush(stderr);
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<store::LocalStore>>(opened));
+}
+
+int run(int argc, char** argv, const app::Config& config) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::gtk::WindowOptions options;
+  for (const auto& arg : args) options.automation = options.automation || arg == "--automation";
+  options.bench = std::getenv("TALLO_BENCH") != nullptr;
+  options.bridge_token = serve::new_nonce();
+
+  // Services, in order: single-instance guard, message boxes and external opener
+  // (the desktop), the updater (not in this build).
+  platform::gtk::SingleInstance guard{std::string(app::kIdentifier)};
+  platform::gtk::GtkDesktop desktop;
+  if (guard.claim(args) == platform::gtk::SingleInstance::Role::kHandedOver) return 0;
+  if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("no display");
+
+  platform::gtk::MainWindow* main_window = nullptr;
+  guard.listen([&main_window] {
+    if (main_window != nullptr) main_window->present();
+  });
+
+  bridge::WorkerPool pool(2);
+  bridge::Dispatcher dispatcher(pool, platform::gtk::post_to_main);
+  platform::gtk::MainWindow window(options, config.responder, dispatcher, desktop);
+  main_window = &window;
+  desktop.set_window(window.window());
+
+  std::unique_ptr<store::LocalStore> local_store = open_store();
+  app::register_commands(dispatcher, local_store.get(), desktop);
+
+  gtk_main();
+  local_store.reset();
+  // Closing the window ends the process, even with a save dialog's worker waiting.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<app::Config> config;
+  auto build = [&config] {
+    try {
+      config = app::build_config();
+    } catch (...) {
+      config.reset();
+    }
+  };
+  if (!app::run_on_thread_with_stack(kConfigStack, build)) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    return 1;
+  }
+  try {
+    if (config == nullptr) throw std::runtime_error("no configuration");
+    return run(argc, argv, *config);
+  } catch (...) {
+    std::fputs("error while running Tallo POS\n", stderr);
+    return 1;
+  }
+}

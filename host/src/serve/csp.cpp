@@ -1,0 +1,59 @@
+#include "serve/csp.h"
+
+namespace serve {
+namespace {
+
+constexpr std::string_view kTurnstile = "https://challenges.cloudflare.com";
+
+}  // namespace
+
+std::string websocket_origin(std::string_view origin) {
+  if (origin.starts_with("https://")) return "wss://" + std::string(origin.substr(8));
+  if (origin.starts_with("http://")) return "ws://" + std::string(origin.substr(7));
+  return std::string(origin);
+}
+
+Policy Policy::base(std::string_view backend_origin, std::string_view vendor_origin) {
+  const std::string turnstile(kTurnstile);
+  Policy policy;
+  policy.directives_ = {
+      {"default-src", {"'self'"}},
+      {"script-src", {"'self'", "'unsafe-inline'", turnstile}},
+      {"style-src", {"'self'", "'unsafe-inline'"}},
+      {"img-src", {"'self'", "data:", "blob:", "https:"}},
+      {"font-src", {"'self'", "data:"}},
+      {"connect-src",
+       {"'self'", "http://localhost:8080", "ws://localhost:8080", std::string(backend_origin),
+        websocket_origin(backend_origin), std::string(vendor_origin), turnstile}},
+      {"frame-src", {turnstile}},
+      {"media-src", {"'self'", "blob:"}},
+      {"object-src", {"'none'"}},
+      {"base-uri", {"'self'"}},
+      {"form-action", {"'self'"}},
+  };
+  return policy;
+}
+
+void Policy::add(std::string_view directive, std::string source) {
+  for (auto& [name, sources] : directives_) {
+    if (name == directive) {
+      sources.push_back(std::move(source));
+      return;
+    }
+  }
+}
+
+std::string Policy::text() const {
+  std::string out;
+  for (const auto& [name, sources] : directives_) {
+    if (!out.empty()) out += "; ";
+    out += name;
+    for (const auto& source : sources) {
+      out += ' ';
+      out += source;
+    }
+  }
+  return out;
+}
+
+}  // namespace serve
