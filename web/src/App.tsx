@@ -1,7 +1,14 @@
-export function App() {
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { RouterProvider } from '@tanstack/react-router';
+import type { AppRouter } from './frame/router/router';
+
+type Props = { router: AppRouter; queryClient: QueryClient };
+
+/** The interface: one query cache and the router that shows every screen. */
+export function App({ router, queryClient }: Props) {
   return (
-    <main className="flex min-h-screen items-center justify-center">
-      <h1 className="text-2xl font-semibold">Tallo POS</h1>
-    </main>
+    <QueryClientProvider client={queryClient}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>
   );
 }

@@ -1,10 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { createQueryClient } from './frame/router/queryClient';
+import { createAppRouter } from './frame/router/router';
+import { restorePersistedCaches } from './shell/restore';
 import './index.css';
+
+// Started before anything else; the signed-in layout waits for it before its first read.
+void restorePersistedCaches();
+
+const queryClient = createQueryClient();
+const router = createAppRouter(queryClient);
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <App router={router} queryClient={queryClient} />
   </StrictMode>,
 );

@@ -3,8 +3,25 @@ import type { TextKey } from '../i18n/translate';
 
 export type NavGroup = 'dashboard' | 'register' | 'sales' | 'inventory' | 'finance' | 'settings';
 
+export type NavPath =
+  | '/app/dashboard'
+  | '/app'
+  | '/app/shifts'
+  | '/app/sales'
+  | '/app/invoices'
+  | '/app/laybys'
+  | '/app/inventory'
+  | '/app/transfers'
+  | '/app/collections'
+  | '/app/stocktake'
+  | '/app/reports'
+  | '/app/expenses'
+  | '/app/business'
+  | '/app/stores'
+  | '/app/staff';
+
 export interface NavItem {
-  path: string;
+  path: NavPath;
   labelKey: TextKey;
   group: NavGroup;
   /** Any one of these opens the item; none listed means everyone may. */
@@ -164,7 +181,7 @@ export interface NavGroupEntry {
   group: NavGroup;
   labelKey: TextKey;
   /** Where the group opens: its first item the staff member may open. */
-  path: string;
+  path: NavPath;
 }
 
 /** The groups with at least one item the staff member may open, in their fixed order. */

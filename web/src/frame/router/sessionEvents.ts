@@ -1,0 +1,45 @@
+import type { AuthChangeEvent } from '@supabase/supabase-js';
+import type { QueryClient } from '@tanstack/react-query';
+import { clearPersistedCaches } from '../../shell/queryCache';
+import { backendClient } from '../backend/client';
+import { forgetCurrentUser } from '../backend/currentUser';
+
+interface Guards {
+  /** Runs the current route's guards again. */
+  invalidate: () => Promise<unknown>;
+}
+
+const RECHECK: ReadonlySet<AuthChangeEvent> = new Set(['SIGNED_IN', 'SIGNED_OUT', 'USER_UPDATED']);
+
+/** What the page does after the account session changed (the user id is already forgotten). */
+export async function onSessionEvent(
+  event: AuthChangeEvent,
+  guards: Guards,
+  queryClient: QueryClient,
+): Promise<void> {
+  if (!RECHECK.has(event)) return;
+  await guards.invalidate();
+  if (event === 'SIGNED_OUT') {
+    queryClient.clear();
+    clearPersistedCaches();
+  } else {
+    await queryClient.invalidateQueries();
+  }
+}
+
+/** Follows the account session for the life of the page; returns the unsubscribe. */
+export function followSessionEvents(guards: Guards, queryClient: QueryClient): () => void {
+  try {
+    const { data } = backendClient.auth.onAuthStateChange((event) => {
+      // At once, so a navigation right after sign-in or sign-out never sees the old id.
+      forgetCurrentUser();
+      // The auth client holds its lock while it reports; guards that ask it for the
+      // user must run after the report has returned.
+      setTimeout(() => void onSessionEvent(event, guards, queryClient), 0);
+    });
+    return () => data.subscription.unsubscribe();
+  } catch {
+    // Without backend settings there is no session to follow; the guards show why.
+    return () => {};
+  }
+}
