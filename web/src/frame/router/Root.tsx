@@ -27,7 +27,14 @@ export function Root() {
       <DocumentTitle fallback={ROOT_TITLE} />
       <Outlet />
       {!isDesktop() && <ConsentNotice />}
-      <Toaster position="bottom-right" visibleToasts={3} duration={4000} richColors closeButton />
+      <Toaster
+        position="bottom-right"
+        visibleToasts={3}
+        duration={4000}
+        richColors
+        closeButton
+        style={{ fontFamily: 'var(--font-sans)' }}
+      />
     </>
   );
 }

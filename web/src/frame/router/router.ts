@@ -1,6 +1,8 @@
 import { createHashHistory, createRouter } from '@tanstack/react-router';
 import type { QueryClient } from '@tanstack/react-query';
 import { isDesktop } from '../../shell/host';
+import { ErrorScreen } from './ErrorScreen';
+import { NotFoundScreen } from './NotFoundScreen';
 import { routeTree } from './routeTree';
 
 /**
@@ -14,6 +16,8 @@ export function createAppRouter(queryClient: QueryClient) {
     history: isDesktop() ? createHashHistory() : undefined,
     scrollRestoration: true,
     notFoundMode: 'root',
+    defaultErrorComponent: ErrorScreen,
+    defaultNotFoundComponent: NotFoundScreen,
     defaultPreload: 'intent',
     defaultPreloadStaleTime: 30_000,
   });
