@@ -157,6 +157,8 @@ describe('workspace', () => {
     await page.keyboard.press('Control+Shift+KeyL');
     await page.locator('nav[aria-label="Tallo"]').first().waitFor({ state: 'detached' });
     expect(await staffKeys()).toEqual([]);
+    // The account stays signed in: the PIN screen, not the sign-in page.
+    await page.getByText('Enter your PIN').waitFor();
     expect(new URL(page.url()).pathname).toBe('/app');
   });
 

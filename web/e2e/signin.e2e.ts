@@ -52,6 +52,8 @@ describe('sign-up and sign-in', () => {
     await submitButton(page).click();
     await page.waitForURL('**/app');
     await expect.poll(() => page.title()).toBe('Register | Tallo');
+    // A new account has no business yet: the gate offers the set-up form.
+    await page.getByRole('heading', { name: 'Set up your business' }).waitFor();
 
     // Signed in, "/auth" sends the account back to the till.
     await page.goto('/auth');
