@@ -97,7 +97,7 @@ describe('attempt gate', () => {
     await page.clock.fastForward(4000);
     await expect.poll(() => submitButton(page).textContent()).toBe('Sign in');
     await submitButton(page).click();
-    await toast(page, 'Email or password is incorrect.').nth(1).waitFor();
+    await toast(page, 'Email or password is incorrect.').last().waitFor();
     await expect.poll(() => submitButton(page).textContent()).toBe('Try again in 10s');
 
     await page.clock.fastForward(10000);
