@@ -1,7 +1,7 @@
 // A small W3C WebDriver client for WebKitWebDriver driving the desktop host's own
 // window, and the temporary folders that keep one run's host apart from the next.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -18,6 +18,21 @@ async function freePort(): Promise<number> {
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Host processes started for this run: the binary, with this run's HOME.
+function hostRunning(binary: string, home: string): boolean {
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const argv0 = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0];
+      if (argv0 !== binary) continue;
+      if (readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`))
+        return true;
+    } catch {
+      // The process ended while it was being read.
+    }
+  }
+  return false;
+}
 
 export interface HostSession {
   /** Runs a script in the page and returns its value. */
@@ -59,6 +74,9 @@ export async function startDriver(binary: string): Promise<HostDriver> {
       method,
       headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(30000),
+    }).catch((error: Error) => {
+      throw new Error(`WebDriver ${method} ${path}: ${error.message}`);
     });
     const answer = (await response.json()) as { value: T & { error?: string; message?: string } };
     if (!response.ok) {
@@ -91,13 +109,28 @@ export async function startDriver(binary: string): Promise<HostDriver> {
         execute: (script, ...args) => call('POST', `${at}/execute/sync`, { script, args }),
         executeAsync: (script, ...args) => call('POST', `${at}/execute/async`, { script, args }),
         refresh: () => call('POST', `${at}/refresh`, {}),
-        close: () => call('DELETE', at),
+        async close() {
+          // The driver closes the host's one window and then ends the process; with
+          // the window already gone it answers "no such window", which is fine here.
+          await call('DELETE', at).catch((error: Error) => {
+            if (!error.message.includes('no such window')) throw error;
+          });
+          // A host still shutting down would take the next start's hand-over instead.
+          for (let waited = 0; hostRunning(binary, home); waited += 100) {
+            if (waited > 10000) throw new Error('the host did not end after its session');
+            await sleep(100);
+          }
+        },
       };
     },
     async stop() {
-      driver.kill('SIGTERM');
-      await new Promise((resolve) => driver.once('exit', resolve));
-      rmSync(home, { recursive: true, force: true });
+      if (driver.exitCode === null && driver.signalCode === null) {
+        const exited = new Promise((resolve) => driver.once('exit', resolve));
+        driver.kill('SIGTERM');
+        await exited;
+      }
+      // WebKit's helper processes may still be writing their caches for a moment.
+      rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
     },
   };
 }
