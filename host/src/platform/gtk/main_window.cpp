@@ -104,6 +104,8 @@ MainWindow::MainWindow(const WindowOptions& options, const serve::Responder& res
   // Under automation WebKit's own dialogs stay, so the driver can answer them.
   if (!options.automation) use_native_script_dialogs(view_, window_);
 
+  // window.close() and an automation session that ends close the window.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, kStartPage);
   gtk_widget_show_all(GTK_WIDGET(window_));

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The desktop host's real window under Xvfb, driven through WebKitWebDriver: the
+# bridge and every host command, dialogs, nonces, the single instance and a local
+# store that cannot be opened. Uses the sanitized build of scripts/build test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+binary="${TALLO_HOST_BINARY:-$root/build/test/host/tallo-pos}"
+if [ ! -x "$binary" ]; then
+  echo "missing $binary: run scripts/build test first" >&2
+  exit 1
+fi
+for tool in WebKitWebDriver xvfb-run xwininfo python3 node; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "missing $tool: run scripts/setup" >&2
+    exit 1
+  fi
+done
+# GTK and WebKit keep their caches until exit by design; real faults still abort.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TALLO_HOST_BINARY="$binary"
+export NO_AT_BRIDGE=1
+unset DBUS_SESSION_BUS_ADDRESS
+exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=spec \
+  "$root/host/tests/window/host-window.test.mjs"
