@@ -4,7 +4,7 @@
 # Runs the optimised build under its own Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-binary="$root/build/run/host/tallo-pos"
+binary="${TALLO_HOST_BINARY:-$root/build/run/host/tallo-pos}"
 runs=${TALLO_BENCH_RUNS:-5}
 if [ -z "${TALLO_BENCH_INNER:-}" ]; then
   export TALLO_BENCH_INNER=1
