@@ -15,6 +15,7 @@ import {
   typePin,
   watchReactRoots,
   workspaceNav,
+  serveInterfaceFromDisk,
 } from './posHelpers';
 
 let e2e: E2E;
@@ -30,6 +31,7 @@ afterAll(async () => {
 
 async function freshPage(): Promise<{ page: Page; errors: string[] }> {
   const context = await newContext(e2e.browser);
+  await serveInterfaceFromDisk(context);
   contexts.push(context);
   const opened = await newPage(context);
   await watchReactRoots(opened.page);
@@ -127,11 +129,11 @@ describe('wrong PINs', () => {
     const expectedBlocks = [1500, 3000, 6000];
     for (const [index, block] of expectedBlocks.entries()) {
       await typePin(page, '0000');
-      await expect.poll(() => keypadKey(page, '1').isDisabled()).toBe(true);
+      await expect
+        .poll(() => messageLine(page).textContent())
+        .toBe(`Too many wrong attempts. Try again in ${Math.ceil(block / 1000)}s.`);
       const started = Date.now();
-      expect(await messageLine(page).textContent()).toBe(
-        `Too many wrong attempts. Try again in ${Math.ceil(block / 1000)}s.`,
-      );
+      expect(await keypadKey(page, '1').isDisabled()).toBe(true);
       const gate = JSON.parse(
         (await page.evaluate((key) => localStorage.getItem(key), `tallo-gate-pin:${userId}`)) ??
           '{}',

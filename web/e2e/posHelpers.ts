@@ -2,10 +2,36 @@
 // What the POS and set-up suites share: the owner's account made through the pages,
 // and a way to reach the page's own POS context for staff-session calls no screen
 // makes yet.
-import type { Page } from 'playwright-core';
-import { createAccount, nodeClient, PASSWORD, signInThroughPage, type TestServer } from './harness';
+import { existsSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import type { BrowserContext, Page } from 'playwright-core';
+import {
+  createAccount,
+  E2E_ORIGIN,
+  E2E_WEB_OUT,
+  nodeClient,
+  PASSWORD,
+  signInThroughPage,
+  type TestServer,
+} from './harness';
 
 export const OWNER_PIN = '4826';
+
+const BACKEND_PATHS = /^\/(auth|rest|storage)\/v1\//;
+
+/**
+ * Serves the built interface to the browser from disk, leaving every backend request
+ * to the server. Needed while the server's own file answers arrive without a body.
+ */
+export async function serveInterfaceFromDisk(context: BrowserContext): Promise<void> {
+  await context.route(`${E2E_ORIGIN}/**`, async (route) => {
+    const path = new URL(route.request().url()).pathname;
+    if (BACKEND_PATHS.test(path)) return route.continue();
+    const file = join(E2E_WEB_OUT, decodeURIComponent(path));
+    const found = file.startsWith(E2E_WEB_OUT) && existsSync(file) && statSync(file).isFile();
+    return route.fulfill({ path: found ? file : join(E2E_WEB_OUT, 'index.html') });
+  });
+}
 
 /**
  * Installed before the page's scripts: React reports every committed root to this

@@ -15,6 +15,7 @@ import {
   toast,
   typePin,
   workspaceNav,
+  serveInterfaceFromDisk,
 } from './posHelpers';
 
 let e2e: E2E;
@@ -30,6 +31,7 @@ afterAll(async () => {
 
 async function freshPage(): Promise<{ page: Page; errors: string[]; context: BrowserContext }> {
   const context = await newContext(e2e.browser);
+  await serveInterfaceFromDisk(context);
   contexts.push(context);
   return { ...(await newPage(context)), context };
 }

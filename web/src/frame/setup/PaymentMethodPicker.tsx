@@ -49,7 +49,7 @@ export function PaymentMethodPicker({ value, onChange, legacy = [], disabled }: 
               )}
             >
               <Icon className="size-4 shrink-0 text-muted-foreground" aria-hidden />
-              <span className="min-w-0 flex-1 truncate font-medium">
+              <span className="min-w-0 flex-1 leading-tight font-medium break-words">
                 {paymentMethodLabel(code)}
               </span>
               {isLegacy && (

@@ -12,8 +12,9 @@ type Props = {
 };
 
 const KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9'];
-const keyClass =
-  'flex h-16 cursor-pointer items-center justify-center rounded-2xl bg-card text-2xl font-semibold text-foreground shadow-sm ring-1 ring-border transition-colors select-none hover:bg-muted active:bg-muted focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring disabled:cursor-not-allowed disabled:opacity-50';
+const keyBase =
+  'flex h-16 cursor-pointer items-center justify-center rounded-2xl text-2xl font-semibold transition-colors select-none hover:bg-muted active:bg-muted focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring disabled:cursor-not-allowed disabled:opacity-50';
+const keyClass = cx(keyBase, 'bg-card text-foreground shadow-sm ring-1 ring-border');
 
 /** The row of dots and the number keys. */
 export function PinPad({ length, failed, disabled, onDigit, onDelete }: Props) {
@@ -27,7 +28,7 @@ export function PinPad({ length, failed, disabled, onDigit, onDelete }: Props) {
             key={i}
             data-filled={i < length}
             className={cx(
-              'size-4 rounded-full border-2 transition-colors',
+              'size-4 rounded-full border-2',
               failed ? 'border-destructive' : 'border-foreground/50',
               i < length && (failed ? 'bg-destructive' : 'border-foreground bg-foreground'),
             )}
@@ -52,7 +53,7 @@ export function PinPad({ length, failed, disabled, onDigit, onDelete }: Props) {
         </button>
         <button
           type="button"
-          className={cx(keyClass, 'bg-transparent text-muted-foreground shadow-none ring-0')}
+          className={cx(keyBase, 'text-muted-foreground')}
           disabled={disabled}
           aria-label={t('till.keyDelete')}
           onClick={onDelete}
