@@ -138,7 +138,7 @@ describe('owner PIN reset', () => {
     await dialog.getByText('You signed in a moment ago, so just choose a new PIN.').waitFor();
     expect(await dialog.getByLabel('Account password').count()).toBe(0);
 
-    await dialog.getByLabel('New PIN').fill('2468');
+    await dialog.getByLabel(/^New PIN/).fill('2468');
     await dialog.getByLabel('Repeat new PIN').fill('2469');
     await dialog.getByRole('button', { name: 'Set new PIN' }).click();
     await toast(page, 'The two PINs do not match').waitFor();
@@ -153,9 +153,9 @@ describe('owner PIN reset', () => {
     const dialog = page.getByRole('dialog', { name: 'Reset the owner PIN' });
     await dialog.getByLabel('Account password').waitFor();
     await dialog.getByLabel('Account password').fill('Wrong-pass-1');
-    await dialog.getByLabel('New PIN').fill('97531');
+    await dialog.getByLabel(/^New PIN/).fill('97531');
     await dialog.getByRole('button', { name: 'Set new PIN' }).click();
-    await toast(page, 'Email or password').or(toast(page, 'password')).first().waitFor();
+    await toast(page, 'Invalid login credentials').waitFor();
     expect(await dialog.isVisible()).toBe(true);
 
     await dialog.getByLabel('Account password').fill(PASSWORD);
@@ -187,7 +187,7 @@ describe('owner PIN reset', () => {
     await dialog
       .getByLabel('6-digit code from the email')
       .pressSequentially(await mailedCode(email));
-    await dialog.getByLabel('New PIN').fill('864200');
+    await dialog.getByLabel(/^New PIN/).fill('864200');
     await dialog.getByRole('button', { name: 'Set new PIN' }).click();
     await toast(page, 'PIN changed, enter it to open the till.').waitFor();
     await workspaceNav(page).waitFor();
