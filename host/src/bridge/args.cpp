@@ -60,33 +60,34 @@ std::vector<std::string> Args::strings(std::string_view key) const {
   return out;
 }
 
-std::string Args::string_in(const Json& element, std::string_view where,
-                            std::string_view key) const {
-  std::string name = std::string(where) + "." + std::string(key);
+const Json& Args::element_field(const Json& element, std::string_view where,
+                                std::string_view key) const {
   if (!element.is_object()) invalid(where, "an object");
   auto it = element.find(key);
   if (it == element.end() || it->is_null()) {
-    throw Rejected("missing argument \"" + name + "\" for command \"" + command_ + "\"");
+    throw Rejected("missing argument \"" + std::string(where) + "." + std::string(key) +
+                   "\" for command \"" + command_ + "\"");
   }
-  if (!it->is_string()) invalid(name, "a string");
-  return it->get<std::string>();
+  return *it;
+}
+
+std::string Args::string_in(const Json& element, std::string_view where,
+                            std::string_view key) const {
+  const Json& value = element_field(element, where, key);
+  if (!value.is_string()) invalid(std::string(where) + "." + std::string(key), "a string");
+  return value.get<std::string>();
 }
 
 std::int64_t Args::integer_in(const Json& element, std::string_view where,
                               std::string_view key) const {
-  std::string name = std::string(where) + "." + std::string(key);
-  if (!element.is_object()) invalid(where, "an object");
-  auto it = element.find(key);
-  if (it == element.end() || it->is_null()) {
-    throw Rejected("missing argument \"" + name + "\" for command \"" + command_ + "\"");
-  }
-  if (it->is_number_integer() && !it->is_number_unsigned()) return it->get<std::int64_t>();
-  if (it->is_number_unsigned() &&
-      it->get<std::uint64_t>() <=
+  const Json& value = element_field(element, where, key);
+  if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() <=
           static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return static_cast<std::int64_t>(it->get<std::uint64_t>());
+    return static_cast<std::int64_t>(value.get<std::uint64_t>());
   }
-  invalid(name, "a signed 64-bit integer");
+  invalid(std::string(where) + "." + std::string(key), "a signed 64-bit integer");
 }
 
 }  // namespace bridge

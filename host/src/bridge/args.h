@@ -30,6 +30,8 @@ class Args {
 
  private:
   const Json& field(std::string_view key) const;
+  const Json& element_field(const Json& element, std::string_view where,
+                            std::string_view key) const;
   [[noreturn]] void invalid(std::string_view key, std::string_view expected) const;
 
   std::string command_;
