@@ -8,6 +8,7 @@ import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createHmac } from 'node:crypto';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { startWebFront, type WebFront } from './webFront';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -89,6 +90,7 @@ export async function freePort(): Promise<number> {
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 export interface TestServer {
+  /** The port the browser's test origin points at. */
   port: number;
   /** The server's own address, for calls from the test process. */
   url: string;
@@ -126,6 +128,7 @@ export async function startServer(options: ServerOptions = {}): Promise<TestServ
     log += chunk.toString();
   });
   const url = `http://127.0.0.1:${port}`;
+  let front: WebFront | null = null;
   const deadline = Date.now() + 20000;
   for (;;) {
     if (child.exitCode !== null) throw new Error(`tallo-server exited early:\n${log}`);
@@ -138,11 +141,15 @@ export async function startServer(options: ServerOptions = {}): Promise<TestServ
     if (Date.now() > deadline) throw new Error(`tallo-server did not start:\n${log}`);
     await sleep(100);
   }
+  // E2E_FRONT=node serves the interface files from this process and passes the API
+  // through, for server builds whose static file answers are broken.
+  if (process.env.E2E_FRONT === 'node') front = await startWebFront(E2E_WEB_OUT, port);
   return {
-    port,
+    port: front?.port ?? port,
     url,
     dataDir,
     async stop() {
+      await front?.stop();
       if (child.exitCode === null) {
         const ended = new Promise((done) => child.once('exit', done));
         child.kill('SIGTERM');
@@ -193,10 +200,19 @@ export async function newPage(context: BrowserContext): Promise<{ page: Page; er
   return { page, errors };
 }
 
+// The test process never subscribes to changes; Node 20 has no WebSocket for the
+// realtime part of the client to construct, so it gets one that refuses to open.
+class NoRealtime {
+  constructor() {
+    throw new Error('realtime is not used by the e2e tests');
+  }
+}
+
 /** A supabase-js client for the test process, talking straight to the server. */
 export function nodeClient(server: TestServer): SupabaseClient {
   return createClient(server.url, PUBLISHABLE_KEY, {
-    auth: { persistSession: false, autoRefreshToken: false },
+    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    realtime: { transport: NoRealtime as never },
   });
 }
 
