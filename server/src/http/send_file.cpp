@@ -29,7 +29,7 @@ bool etag_matches(const std::string& header, const std::string& etag) {
 }
 
 struct Fd {
-  int fd;
+  int fd = -1;
   ~Fd() {
     if (fd >= 0) ::close(fd);
   }
@@ -55,7 +55,8 @@ void send_file(const httplib::Request& req, httplib::Response& res, const FileAn
     res.status = 304;
     return;
   }
-  auto fd = std::make_shared<Fd>(Fd{::open(a.file.c_str(), O_RDONLY | O_CLOEXEC)});
+  auto fd = std::make_shared<Fd>();
+  fd->fd = ::open(a.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd->fd < 0 || a.facts.size == 0) {
     res.set_content("", a.media_type.c_str());
     return;

@@ -21,7 +21,7 @@ import { createClient, type Session, type SupabaseClient, type User } from '@sup
 import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
 import { randomBytes, createHmac } from 'node:crypto';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
+import { createServer, request as httpRequest, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -96,6 +96,12 @@ export function memoryStorage() {
     setItem: (key: string, value: string) => void items.set(key, value),
     removeItem: (key: string) => void items.delete(key),
   };
+}
+
+class NoWebSocket {
+  constructor() {
+    throw new Error('realtime is not used by these tests');
+  }
 }
 
 let counter = 0;
@@ -196,6 +202,8 @@ export class TestServer {
   client(): SupabaseClient {
     return createClient(this.url, this.key, {
       auth: { storage: memoryStorage(), autoRefreshToken: false, persistSession: true, detectSessionInUrl: false },
+      // Node 20 has no WebSocket; nothing here subscribes to realtime, so none is needed.
+      realtime: { transport: NoWebSocket as never },
     });
   }
 
@@ -337,4 +345,20 @@ export async function startServer(opts: ServerOptions = {}): Promise<TestServer>
   });
   const key = readFileSync(join(dataDir, 'secrets', 'publishable_key'), 'utf8').trim();
   return new TestServer({ url, key, dataDir, captcha, proc, log, dropDb: db?.drop ?? null });
+}
+
+/** A request sent exactly as written (fetch would tidy the path or refuse some headers). */
+export function rawRequest(url: string, path: string, headers: Record<string, string> = {}, body?: string) {
+  return new Promise<{ status: number; headers: Record<string, string | string[] | undefined>; body: string }>((done, fail) => {
+    const u = new URL(url);
+    const req = httpRequest({ host: u.hostname, port: u.port, path, method: body === undefined ? 'GET' : 'POST', headers }, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (c) => (text += c));
+      res.on('end', () => done({ status: res.statusCode ?? 0, headers: res.headers, body: text }));
+    });
+    req.on('error', fail);
+    if (body !== undefined) req.write(body);
+    req.end();
+  });
 }
