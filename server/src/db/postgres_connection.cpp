@@ -74,7 +74,12 @@ PostgresConnection::PostgresConnection(const std::string& url, const Dialect& di
     throw Error(Error::Kind::kConnection, "postgres connect: " + msg);
   }
   PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
-  exec_script("SET client_encoding = 'UTF8'; SET TIME ZONE 'UTC'");
+  try {
+    exec_script("SET client_encoding = 'UTF8'; SET TIME ZONE 'UTC'");
+  } catch (...) {
+    PQfinish(conn_);
+    throw;
+  }
 }
 
 PostgresConnection::~PostgresConnection() {

@@ -1,5 +1,6 @@
 #include "db/sqlite_connection.h"
 
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -86,6 +87,15 @@ SqliteConnection::SqliteConnection(const std::string& path, bool reader, int bus
     db_ = nullptr;
     throw Error(Error::Kind::kConnection, "sqlite open " + path + ": " + msg);
   }
+  try {
+    configure(path, reader, busy_timeout_ms);
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    throw;
+  }
+}
+
+void SqliteConnection::configure(const std::string& path, bool reader, int busy_timeout_ms) {
   sqlite3_extended_result_codes(db_, 1);
   // The busy timeout goes first: even switching to WAL can meet another process's lock.
   sqlite3_busy_timeout(db_, busy_timeout_ms);

@@ -26,6 +26,7 @@ class SqliteConnection : public Connection {
   void rollback_quietly() noexcept;
 
  private:
+  void configure(const std::string& path, bool reader, int busy_timeout_ms);
   sqlite3_stmt* prepare(std::string_view sql);
   [[noreturn]] void fail(int rc, std::string_view context);
 
