@@ -110,13 +110,13 @@ Context resolve(db::Connection& conn, const Principal& principal,
   if (r.rows.empty()) return ctx;
   const db::Row& row = r.rows[0];
   // Canonical UTC text of one width: text order is time order.
-  if (!row.is_null(3) || row.text(2) <= iso_time(now_millis()) || !truthy(row.cells[4])) {
+  if (!row.is_null(3) || row.text(2) <= iso_time(now_millis()) || !row.boolean(4)) {
     return ctx;
   }
   ctx.session_ended = false;
   ctx.session_id = row.text(0);
   ctx.staff_id = row.text(1);
-  ctx.owner = truthy(row.cells[5]);
+  ctx.owner = row.boolean(5);
   if (ctx.owner) {
     ctx.permissions.insert(kPermissionCodes.begin(), kPermissionCodes.end());
   } else {

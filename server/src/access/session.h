@@ -23,13 +23,6 @@ struct OpenedSession {
   int64_t expires_at_ms;
 };
 
-// A stored boolean: BOOLEAN on PostgreSQL, 0/1 on SQLite.
-inline bool truthy(const db::Value& v) {
-  if (const bool* b = std::get_if<bool>(&v)) return *b;
-  if (const int64_t* i = std::get_if<int64_t>(&v)) return *i != 0;
-  return false;
-}
-
 // The business the account `user_id` owns, if it has set one up.
 std::optional<std::string> business_of_user(db::Connection& conn, const std::string& user_id);
 

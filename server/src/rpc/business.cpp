@@ -80,13 +80,29 @@ Result setup_business(Call& call) {
   return json{{"business_id", business_id}, {"store_id", store_id}, {"staff_id", staff_id}};
 }
 
-// The account holder proved who they are on the device just before (password, e-mail
-// code, or a sign-in moments ago), so the reset also forgets every wrong-PIN counter:
-// the owner who forgot the PIN is usually the one who was throttled.
+// A signed-in till is open to whoever stands at it, so the account must have proved
+// itself (password or e-mail code) shortly before; the dialog asks for that proof when
+// the last sign-in is 15 minutes old, and this allows for the time spent in it.
+constexpr int64_t kFreshSignInMillis = 30 * 60'000;
+
+void require_recent_sign_in(const Call& call) {
+  db::Result r =
+      call.conn.query("SELECT last_sign_in_at FROM auth_users WHERE id = ?", {call.who.user_id});
+  const int64_t signed_in_ms = r.rows.empty() || r.rows[0].is_null(0)
+                                   ? 0
+                                   : r.rows[0].integer(0) / 1000;  // stored in microseconds
+  if (call.now_ms - signed_in_ms > kFreshSignInMillis) {
+    throw Refusal("Confirm your account password again before resetting the owner PIN.");
+  }
+}
+
+// The proof also lets the reset forget every wrong-PIN counter: the owner who forgot
+// the PIN is usually the one who was throttled.
 Result reset_owner_pin(Call& call) {
   const std::string& business_id = call.business();
   const std::string pin = call.args.text("p_pin");
   check_pin(pin);
+  require_recent_sign_in(call);
   db::Result owner =
       call.conn.query("SELECT id FROM staff WHERE business_id = ? AND is_owner", {business_id});
   if (owner.rows.empty()) throw Refusal("This business has no owner to reset.");

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace tallo::rpc {
+namespace {
+
+// A block is not a quiet spell: the count is forgotten only once the block has ended
+// and no wrong PIN followed for the policy's time.
+int64_t quiet_for(const Attempts& a, int64_t now_ms) {
+  return now_ms - std::max(a.last_failure_ms, a.blocked_until_ms);
+}
+
+}  // namespace
 
 int64_t retry_after_seconds(const Attempts& a, int64_t now_ms) {
   if (a.blocked_until_ms <= now_ms) return 0;
@@ -10,7 +19,7 @@ int64_t retry_after_seconds(const Attempts& a, int64_t now_ms) {
 }
 
 Attempts after_failure(Attempts a, const ThrottlePolicy& policy, int64_t now_ms) {
-  if (now_ms - a.last_failure_ms >= policy.forget_after_ms) a.failures = 0;
+  if (quiet_for(a, now_ms) >= policy.forget_after_ms) a = Attempts{};
   a.failures += 1;
   a.last_failure_ms = now_ms;
   const int64_t over = a.failures - policy.free_failures;
@@ -23,7 +32,7 @@ Attempts after_failure(Attempts a, const ThrottlePolicy& policy, int64_t now_ms)
 }
 
 int64_t attempts_left(const Attempts& a, const ThrottlePolicy& policy, int64_t now_ms) {
-  if (now_ms - a.last_failure_ms >= policy.forget_after_ms) return policy.free_failures;
+  if (quiet_for(a, now_ms) >= policy.forget_after_ms) return policy.free_failures;
   return std::max<int64_t>(0, policy.free_failures - a.failures);
 }
 

@@ -1,8 +1,8 @@
 // Slowing down PIN guessing. Every business keeps one wrong-PIN counter per till and one
 // for the business as a whole (a guesser who changes device ids still meets the second).
 // A counter allows a few free failures, then blocks for a time that doubles with each
-// further failure up to a cap; a quiet spell forgets the count. While either counter
-// blocks, no PIN is checked at all, right or wrong.
+// further failure up to a cap; a quiet spell after the last block forgets the count. While either
+// counter blocks, no PIN is checked at all, right or wrong.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,12 @@ struct ThrottlePolicy {
   int64_t max_block_ms;
 };
 
-// A till: five tries, then 30 s, 60 s, ... up to 15 minutes.
+// A till: five tries, then 30 s, 60 s, ... up to 15 minutes; forgotten after 15 quiet
+// minutes.
 inline constexpr ThrottlePolicy kDevicePolicy{5, 15 * 60'000, 30'000, 15 * 60'000};
-// The whole business: thirty failures without a 15-minute pause block every till for
-// 15 minutes.
-inline constexpr ThrottlePolicy kBusinessPolicy{30, 15 * 60'000, 15 * 60'000, 15 * 60'000};
+// The whole business: thirty wrong PINs without an hour's pause block every till for
+// 15 minutes, doubling up to two hours.
+inline constexpr ThrottlePolicy kBusinessPolicy{30, 60 * 60'000, 15 * 60'000, 2 * 60 * 60'000};
 
 struct Attempts {
   int64_t failures = 0;

@@ -104,7 +104,7 @@ Result save_staff(Call& call) {
       {*id, call.business()});
   if (found.rows.empty()) throw Refusal("That person is no longer on this business.");
   const db::Row& before = found.rows[0];
-  const bool owner = access::truthy(before.cells[2]);
+  const bool owner = before.boolean(2);
   const auto before_perms = access::permissions_from_json(before.text(3));
   const bool self = editor.staff_id == *id;
 
@@ -139,7 +139,7 @@ Result save_staff(Call& call) {
   // A person whose access, location, sign-in or PIN changed signs in again on every
   // till, so no till keeps working under the old terms.
   const bool changed = (!owner && perms != before_perms) || before.opt_text(0) != store ||
-                       access::truthy(before.cells[1]) != active || pin.has_value();
+                       before.boolean(1) != active || pin.has_value();
   if (changed) {
     access::end_staff_sessions(call.conn, call.business(), *id, access::EndReason::kAccessChanged,
                                call.now_ms);

@@ -51,7 +51,7 @@ Result unlock_with_pin(Call& call) {
         "WHERE id = ? AND business_id = ?",
         {*staff_id, business_id});
     // A person switched off cannot sign in; their PIN counts as a wrong one.
-    if (!r.rows.empty() && access::truthy(r.rows[0].cells[5])) person = r.rows[0];
+    if (!r.rows.empty() && r.rows[0].boolean(5)) person = r.rows[0];
   }
   if (!person) {
     on_device = after_failure(on_device, kDevicePolicy, now);
@@ -69,7 +69,7 @@ Result unlock_with_pin(Call& call) {
   }
 
   counters.save(device_scope, Attempts{});
-  const bool owner = access::truthy(person->cells[2]);
+  const bool owner = person->boolean(2);
   std::vector<std::string> permissions =
       owner ? std::vector<std::string>(access::kPermissionCodes.begin(),
                                        access::kPermissionCodes.end())
