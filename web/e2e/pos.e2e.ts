@@ -1,9 +1,9 @@
 /// <reference lib="dom" />
 // The POS context and the PIN lock in a real browser against the real server: set-up,
 // opening the till, a staff member's view, wrong PINs and a session the backend ended.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { newContext, newPage, nodeClient, PASSWORD, startE2E, type E2E } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { nodeClient, PASSWORD } from './harness';
 import {
   OWNER_PIN,
   pinHeading,
@@ -13,34 +13,16 @@ import {
   staffRecord,
   toast,
   typePin,
-  watchReactRoots,
   workspaceNav,
-  serveInterfaceFromDisk,
+  posSuite,
 } from './posHelpers';
 
-let e2e: E2E;
-const contexts: BrowserContext[] = [];
-
-beforeAll(async () => {
-  e2e = await startE2E();
-});
-afterAll(async () => {
-  for (const context of contexts) await context.close().catch(() => undefined);
-  await e2e?.stop();
-});
-
-async function freshPage(): Promise<{ page: Page; errors: string[] }> {
-  const context = await newContext(e2e.browser);
-  await serveInterfaceFromDisk(context);
-  contexts.push(context);
-  const opened = await newPage(context);
-  await watchReactRoots(opened.page);
-  return opened;
-}
+const suite = posSuite();
+const freshPage = suite.freshPage;
 
 /** A business set up through the form, with its owner unlocked through the PIN screen. */
 async function ownerAtTheTill(page: Page) {
-  const account = await signedInWithoutBusiness(e2e.server, page);
+  const account = await signedInWithoutBusiness(suite.server, page);
   await setUpBusiness(page);
   await typePin(page, OWNER_PIN);
   await workspaceNav(page).waitFor();
@@ -166,7 +148,7 @@ describe('a session the backend ended', () => {
     const { email, userId } = await ownerAtTheTill(page);
     const token = JSON.parse((await staffRecord(page, userId)) ?? '{}').token as string;
 
-    const other = nodeClient(e2e.server);
+    const other = nodeClient(suite.server);
     await other.auth.signInWithPassword({ email, password: PASSWORD });
     const locked = await other.rpc('lock_session', { p_token: token });
     expect(locked.error).toBeNull();

@@ -4,14 +4,20 @@
 // makes yet.
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
+import { afterAll, beforeAll } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import {
   createAccount,
   E2E_ORIGIN,
   E2E_WEB_OUT,
+  newContext,
+  newPage,
   nodeClient,
   PASSWORD,
   signInThroughPage,
+  startE2E,
+  WIDE,
+  type E2E,
   type TestServer,
 } from './harness';
 
@@ -126,3 +132,36 @@ export const toast = (page: Page, text: string) =>
   page.locator('[data-sonner-toast]').filter({ hasText: text });
 export const staffRecord = (page: Page, userId: string) =>
   page.evaluate((key) => localStorage.getItem(key), `pos-staff-${userId}`);
+
+/**
+ * One server and browser for the suite, and fresh pages on it that get the interface
+ * from disk and report React's roots.
+ */
+export function posSuite() {
+  let e2e: E2E | undefined;
+  const contexts: BrowserContext[] = [];
+  beforeAll(async () => {
+    e2e = await startE2E();
+  });
+  afterAll(async () => {
+    for (const context of contexts) await context.close().catch(() => undefined);
+    await e2e?.stop();
+  });
+  const started = (): E2E => {
+    if (!e2e) throw new Error('the suite has not started');
+    return e2e;
+  };
+  return {
+    get server(): TestServer {
+      return started().server;
+    },
+    async freshPage(viewport = WIDE) {
+      const context = await newContext(started().browser, viewport);
+      await serveInterfaceFromDisk(context);
+      contexts.push(context);
+      const opened = await newPage(context);
+      await watchReactRoots(opened.page);
+      return { ...opened, context };
+    },
+  };
+}

@@ -3,9 +3,9 @@
 // the real server.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { newContext, newPage, PASSWORD, signInThroughPage, startE2E, type E2E } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { PASSWORD, signInThroughPage } from './harness';
 import {
   OWNER_PIN,
   pinHeading,
@@ -15,30 +15,15 @@ import {
   toast,
   typePin,
   workspaceNav,
-  serveInterfaceFromDisk,
+  posSuite,
 } from './posHelpers';
 
-let e2e: E2E;
-const contexts: BrowserContext[] = [];
-
-beforeAll(async () => {
-  e2e = await startE2E();
-});
-afterAll(async () => {
-  for (const context of contexts) await context.close().catch(() => undefined);
-  await e2e?.stop();
-});
-
-async function freshPage(): Promise<{ page: Page; errors: string[]; context: BrowserContext }> {
-  const context = await newContext(e2e.browser);
-  await serveInterfaceFromDisk(context);
-  contexts.push(context);
-  return { ...(await newPage(context)), context };
-}
+const suite = posSuite();
+const freshPage = suite.freshPage;
 
 /** The newest one-time code mailed to `email`, waiting for it to be written. */
 async function mailedCode(email: string): Promise<string> {
-  const dir = join(e2e.server.dataDir, 'mail');
+  const dir = join(suite.server.dataDir, 'mail');
   const deadline = Date.now() + 10000;
   for (;;) {
     const files = existsSync(dir)
@@ -63,7 +48,7 @@ const setupCall = (page: Page) =>
 describe('business set-up', () => {
   it('checks the entries first, then sends the defaults and opens the PIN screen', async () => {
     const { page, errors } = await freshPage();
-    await signedInWithoutBusiness(e2e.server, page);
+    await signedInWithoutBusiness(suite.server, page);
 
     await page.getByLabel('Business name').fill('Shop <b>');
     await page.getByLabel('Your name').fill('Grace');
@@ -98,7 +83,7 @@ describe('business set-up', () => {
 
   it('sends a hand-typed currency and the ticked payment methods', async () => {
     const { page } = await freshPage();
-    await signedInWithoutBusiness(e2e.server, page);
+    await signedInWithoutBusiness(suite.server, page);
     await page.getByRole('combobox', { name: 'Currency' }).click();
     await page.getByRole('option', { name: 'Other…' }).click();
     const typed = page.getByRole('textbox', { name: 'Other…' });
@@ -122,7 +107,7 @@ describe('owner PIN reset', () => {
   /** The PIN screen of a new business, with the sign-in made to look 16 minutes old. */
   async function lockedWithOldSignIn(page: Page) {
     await page.clock.install();
-    const account = await signedInWithoutBusiness(e2e.server, page);
+    const account = await signedInWithoutBusiness(suite.server, page);
     await setUpBusiness(page);
     await page.clock.setSystemTime(Date.now() + 16 * 60_000);
     await page.getByRole('button', { name: 'Forgot your PIN?' }).click();
@@ -131,7 +116,7 @@ describe('owner PIN reset', () => {
 
   it('asks for no proof just after signing in', async () => {
     const { page } = await freshPage();
-    await signedInWithoutBusiness(e2e.server, page);
+    await signedInWithoutBusiness(suite.server, page);
     await setUpBusiness(page);
     await page.getByRole('button', { name: 'Forgot your PIN?' }).click();
     const dialog = page.getByRole('dialog', { name: 'Reset the owner PIN' });
@@ -197,7 +182,7 @@ describe('owner PIN reset', () => {
 describe('device sign-out', () => {
   it('works offline: back to sign-in with no staff record and no account session', async () => {
     const { page, context } = await freshPage();
-    const { userId } = await signedInWithoutBusiness(e2e.server, page);
+    const { userId } = await signedInWithoutBusiness(suite.server, page);
     await setUpBusiness(page);
     await typePin(page, OWNER_PIN);
     await workspaceNav(page).waitFor();
@@ -220,7 +205,7 @@ describe('device sign-out', () => {
 
   it('is offered on the set-up form and on the PIN screen', async () => {
     const { page } = await freshPage();
-    const { email } = await signedInWithoutBusiness(e2e.server, page);
+    const { email } = await signedInWithoutBusiness(suite.server, page);
     await page.getByRole('button', { name: 'Sign out of this device' }).click();
     await page.waitForURL('**/auth');
 

@@ -212,24 +212,8 @@ function ResetForm({ busy, setBusy, onReset, onDone }: FormProps) {
           </>
         )}
         <div className="grid gap-4 sm:grid-cols-2">
-          <Field label={t('pin.newPin')}>
-            <PasswordInput
-              value={pin}
-              inputMode="numeric"
-              autoComplete="new-password"
-              maxLength={PIN_MAX}
-              onChange={(e) => setPin(digitsOnly(e.target.value, PIN_MAX))}
-            />
-          </Field>
-          <Field label={t('pin.confirmPin')}>
-            <PasswordInput
-              value={repeat}
-              inputMode="numeric"
-              autoComplete="new-password"
-              maxLength={PIN_MAX}
-              onChange={(e) => setRepeat(digitsOnly(e.target.value, PIN_MAX))}
-            />
-          </Field>
+          <PinField label={t('pin.newPin')} value={pin} onChange={setPin} />
+          <PinField label={t('pin.confirmPin')} value={repeat} onChange={setRepeat} />
         </div>
         <p className="text-xs text-muted-foreground">{t('pin.resetOwnerOnly')}</p>
         <button type="submit" className={buttonClass('primary')} disabled={busy} aria-busy={busy}>
@@ -237,5 +221,22 @@ function ResetForm({ busy, setBusy, onReset, onDone }: FormProps) {
         </button>
       </form>
     </>
+  );
+}
+
+type PinFieldProps = { label: string; value: string; onChange: (value: string) => void };
+
+/** A masked field for a new PIN: digits only, at most eight. */
+function PinField({ label, value, onChange }: PinFieldProps) {
+  return (
+    <Field label={label}>
+      <PasswordInput
+        value={value}
+        inputMode="numeric"
+        autoComplete="new-password"
+        maxLength={PIN_MAX}
+        onChange={(e) => onChange(digitsOnly(e.target.value, PIN_MAX))}
+      />
+    </Field>
   );
 }
