@@ -51,8 +51,16 @@ export async function newShop(server: TestServer, pin = '2468'): Promise<Shop> {
   };
 }
 
+// Node 20 has no WebSocket; the realtime client is never connected in these tests.
+class NoSocket {
+  constructor() {
+    throw new Error('realtime is not used');
+  }
+}
+
 export function tillClient(server: TestServer, account: Account, token: string): SupabaseClient {
   return createClient(server.url, server.key, {
+    realtime: { transport: NoSocket as never },
     auth: { storage: memoryStorage(), persistSession: false, autoRefreshToken: false },
     global: {
       headers: {
