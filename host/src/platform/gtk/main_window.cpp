@@ -86,6 +86,8 @@ MainWindow::MainWindow(const WindowOptions& options, const serve::Responder& res
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   WebKitWebContext* context = webkit_web_context_get_default();
+  // One document served from memory: page and resource caches only cost memory.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_interface_scheme(context, responder);
   if (options.automation) allow_automation(context, this);
 
