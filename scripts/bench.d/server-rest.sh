@@ -112,18 +112,30 @@ const one = () => new Promise((done) => {
   }).on('error', () => { errors++; done(); });
 });
 (async () => {
-  const seconds = 10;
-  const stopAt = Date.now() + seconds * 1000;
-  const warm = Date.now() + 1000;
-  await Promise.all(Array.from({ length: 50 }, async () => { while (Date.now() < warm) await one(); }));
-  lat.length = 0;
-  const start = Date.now();
-  await Promise.all(Array.from({ length: 50 }, async () => { while (Date.now() < stopAt) await one(); }));
-  const elapsed = (Date.now() - start) / 1000;
+  // One run of 11 s; requests finishing in the first second are warm-up.
+  const begin = Date.now();
+  const warm = begin + 1000;
+  const stopAt = begin + 11000;
+  let counted = 0;
+  await Promise.all(
+    Array.from({ length: 50 }, async () => {
+      while (Date.now() < stopAt) {
+        const before = lat.length;
+        await one();
+        if (Date.now() < warm) lat.length = before;
+        else counted++;
+      }
+    }),
+  );
+  const elapsed = (Math.min(Date.now(), stopAt) - warm) / 1000;
   lat.sort((a, b) => a - b);
-  const rps = lat.length / elapsed;
-  const p99 = lat[Math.floor(lat.length * 0.99)];
-  console.log(`single-row reads at 50 connections (node load generator, shares the CPU): ${rps.toFixed(0)}/s, p50 ${lat[lat.length >> 1].toFixed(2)} ms, p99 ${p99.toFixed(2)} ms, errors ${errors} (budget 8,000/s, p99 10 ms) ${rps >= 8000 && p99 < 10 ? 'OK' : 'OVER BUDGET'}`);
+  if (lat.length === 0) {
+    console.log(`single-row reads at 50 connections: no request completed (errors ${errors}) OVER BUDGET`);
+  } else {
+    const rps = counted / elapsed;
+    const p99 = lat[Math.min(lat.length - 1, Math.floor(lat.length * 0.99))];
+    console.log(`single-row reads at 50 connections (node load generator, shares the CPU): ${rps.toFixed(0)}/s, p50 ${lat[lat.length >> 1].toFixed(2)} ms, p99 ${p99.toFixed(2)} ms, errors ${errors} (budget 8,000/s, p99 10 ms) ${rps >= 8000 && p99 < 10 ? 'OK' : 'OVER BUDGET'}`);
+  }
   agent.destroy();
 })();
 JS

@@ -280,8 +280,13 @@ void add_fetch(PlanNode& node, const Column* c) {
 void collect_fetch(PlanNode& node) {
   for (const auto& out : node.outputs) add_fetch(node, out.column);
   add_fetch(node, node.child_key);
+  for (auto& child : node.children) add_fetch(node, child->parent_key);
+  for (auto& out : node.outputs) {
+    if (out.column != nullptr) out.cell = node.fetch_index(out.column);
+  }
+  if (node.child_key != nullptr) node.child_cell = node.fetch_index(node.child_key);
   for (auto& child : node.children) {
-    add_fetch(node, child->parent_key);
+    child->parent_cell = node.fetch_index(child->parent_key);
     collect_fetch(*child);
   }
 }

@@ -45,6 +45,7 @@ struct PlanOutput {
   std::string json_key;  // already escaped and quoted, with the colon: "\"name\":"
   const catalogue::Column* column = nullptr;
   const PlanNode* embed = nullptr;
+  size_t cell = 0;  // index of `column` in the node's `fetch`
 };
 
 struct PlanNode {
@@ -56,6 +57,8 @@ struct PlanNode {
   // Embeds only: the columns joining to the parent node.
   const catalogue::Column* parent_key = nullptr;
   const catalogue::Column* child_key = nullptr;
+  size_t parent_cell = 0;  // index of `parent_key` in the parent's `fetch`
+  size_t child_cell = 0;   // index of `child_key` in this node's `fetch`
   bool to_many = false;
   bool inner = false;
 

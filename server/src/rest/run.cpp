@@ -18,7 +18,7 @@ void run_embeds(db::Connection& conn, const Plan& plan, const PlanNode& node, Re
   const auto& parent_rows = out.nodes[node.id].rows;
   for (const auto& child : node.children) {
     if (!child->visible || parent_rows.empty()) continue;
-    size_t key_index = node.fetch_index(child->parent_key);
+    size_t key_index = child->parent_cell;
     std::vector<db::Value> keys;
     std::unordered_set<std::string> seen;
     for (const auto& row : parent_rows) {
@@ -27,7 +27,7 @@ void run_embeds(db::Connection& conn, const Plan& plan, const PlanNode& node, Re
       if (seen.insert(key_text(v)).second) keys.push_back(v);
     }
     NodeRows& rows = out.nodes[child->id];
-    size_t child_key_index = child->fetch_index(child->child_key);
+    size_t child_key_index = child->child_cell;
     for (size_t start = 0; start < keys.size(); start += kKeysPerStatement) {
       size_t end = std::min(keys.size(), start + kKeysPerStatement);
       std::vector<db::Value> chunk(keys.begin() + static_cast<std::ptrdiff_t>(start),

@@ -15,7 +15,7 @@ void append_row(std::string& out, const Plan& plan, const ReadResult& result, co
 
 void append_embed(std::string& out, const Plan& plan, const ReadResult& result,
                   const PlanNode& parent, const PlanNode& child, const db::Row& row) {
-  const db::Value& key = row.cells[parent.fetch_index(child.parent_key)];
+  const db::Value& key = row.cells[child.parent_cell];
   const NodeRows& rows = result.nodes[static_cast<size_t>(child.id)];
   const std::vector<size_t>* matches = nullptr;
   if (!std::holds_alternative<std::nullptr_t>(key)) {
@@ -49,7 +49,7 @@ void append_row(std::string& out, const Plan& plan, const ReadResult& result, co
     first = false;
     out += o.json_key;
     if (o.column != nullptr) {
-      catalogue::append_json(out, *o.column, row.cells[node.fetch_index(o.column)]);
+      catalogue::append_json(out, *o.column, row.cells[o.cell]);
     } else {
       append_embed(out, plan, result, node, *o.embed, row);
     }
@@ -85,7 +85,6 @@ ApiResponse shape(const Plan& plan, const ReadResult& result) {
   if (plan.head) return resp;
 
   std::string& out = resp.body;
-  out.reserve(rows.size() * 128 + 2);
   if (plan.single) {
     append_row(out, plan, result, plan.root, rows.front());
     return resp;
@@ -94,6 +93,8 @@ ApiResponse shape(const Plan& plan, const ReadResult& result) {
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i) out += ',';
     append_row(out, plan, result, plan.root, rows[i]);
+    // Size the buffer once from the first row rather than growing it row by row.
+    if (i == 0) out.reserve(out.size() * rows.size() * 9 / 8 + 64);
   }
   out += ']';
   return resp;
