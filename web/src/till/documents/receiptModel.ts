@@ -13,8 +13,8 @@ export interface ReceiptRow {
 
 export interface ReceiptItem {
   name: string;
-  /** Two spaces, the quantity, " x " and the unit price. */
-  detail: string;
+  qty: string;
+  price: string;
   amount: string;
 }
 
@@ -97,7 +97,8 @@ export function receiptModel(data: ReceiptData, money: Money, vat: VatStyle): Re
     ],
     items: data.lines.map((line) => ({
       name: line.name,
-      detail: `  ${line.qty} x ${money(line.price)}`,
+      qty: String(line.qty),
+      price: money(line.price),
       amount: money(line.total),
     })),
     totals,

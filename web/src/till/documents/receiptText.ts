@@ -23,7 +23,10 @@ export function receiptText(data: ReceiptData, money: Money): string {
     RULE,
     ...pairs(model.info),
     RULE,
-    ...model.items.flatMap((item) => [item.name, pairLine(item.detail, item.amount)]),
+    ...model.items.flatMap((item) => [
+      item.name,
+      pairLine(`  ${item.qty} x ${item.price}`, item.amount),
+    ]),
     RULE,
     ...pairs(model.totals),
     RULE,
