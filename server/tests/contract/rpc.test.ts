@@ -4,9 +4,8 @@
  * and device sign-out.
  */
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { randomUUID } from 'node:crypto';
-import { memoryStorage, startServer, type Account, type TestServer } from './harness';
+import { startServer, type Account, type TestServer } from './harness';
 
 let server: TestServer;
 beforeAll(async () => {
@@ -52,17 +51,12 @@ async function unlocked(account: Account, pin: string, device: string): Promise<
   return data as StaffSession;
 }
 
-/** A client that sends the staff session header the way the interface's wrapper does. */
-function tillClient(account: Account, token: string): SupabaseClient {
-  return createClient(server.url, server.key, {
-    auth: { storage: memoryStorage(), persistSession: false, autoRefreshToken: false },
-    global: {
-      headers: { Authorization: `Bearer ${account.session.access_token}`, 'x-tallo-session': token },
-    },
-  });
-}
-
-function staffCall(account: Account, session: StaffSession, name: string, args: Record<string, unknown> = {}) {
+function staffCall(
+  account: Account,
+  session: StaffSession,
+  name: string,
+  args: Record<string, unknown> = {},
+) {
   return account.client.rpc(name, { p_token: session.token, ...args });
 }
 
@@ -85,7 +79,10 @@ describe('staff PIN sessions', () => {
       p_pin: '1111',
       p_payment_methods: ['cash'],
     });
-    expect(again.error).toMatchObject({ code: 'P0001', message: 'This account already has a business.' });
+    expect(again.error).toMatchObject({
+      code: 'P0001',
+      message: 'This account already has a business.',
+    });
   });
 
   it('counts wrong PINs down, then throttles', async () => {
@@ -105,15 +102,24 @@ describe('staff PIN sessions', () => {
   it('answers "Locked" once the session is locked', async () => {
     const account = await newBusiness('1234');
     const session = await unlocked(account, '1234', randomUUID());
-    const save = { p_id: null, p_name: 'Chisomo', p_permissions: ['sell'], p_pin: '4455', p_store: null, p_active: true };
+    const save = {
+      p_id: null,
+      p_name: 'Chisomo',
+      p_permissions: ['sell'],
+      p_pin: '4455',
+      p_store: null,
+      p_active: true,
+    };
 
     const lock = await staffCall(account, session, 'lock_session');
     expect(lock.error).toBeNull();
     const refused = await staffCall(account, session, 'save_staff', save);
     expect(refused.error?.message).toContain('Locked');
 
-    // The header alone carries an ended session just as well.
-    const viaHeader = await tillClient(account, session.token).rpc('save_staff', save);
+    // The header alone, as the interface's request wrapper sends it, is refused alike.
+    const viaHeader = await account.client
+      .rpc('save_staff', save)
+      .setHeader('x-tallo-session', session.token);
     expect(viaHeader.error?.message).toContain('Locked');
   });
 
@@ -133,7 +139,12 @@ describe('staff PIN sessions', () => {
 
     const till = randomUUID();
     const chisomo = await unlocked(account, '445566', till);
-    expect(chisomo).toMatchObject({ id, name: 'Chisomo', owner: false, permissions: ['sell', 'view_stock'] });
+    expect(chisomo).toMatchObject({
+      id,
+      name: 'Chisomo',
+      owner: false,
+      permissions: ['sell', 'view_stock'],
+    });
     expect((await staffCall(account, chisomo, 'account_devices')).data).toEqual([]);
 
     const changed = await staffCall(account, owner, 'save_staff', {
@@ -186,7 +197,9 @@ describe('staff PIN sessions', () => {
     const other = await unlocked(account, '1234', randomUUID());
     const { error } = await account.client.rpc('lock_device', { p_device_id: device });
     expect(error).toBeNull();
-    expect((await staffCall(account, session, 'account_devices')).error?.message).toContain('Locked');
+    expect((await staffCall(account, session, 'account_devices')).error?.message).toContain(
+      'Locked',
+    );
     expect((await staffCall(account, other, 'account_devices')).error).toBeNull();
   });
 
@@ -195,7 +208,9 @@ describe('staff PIN sessions', () => {
     const unknown = await account.client.rpc('no_such_procedure', { p_x: 1 });
     expect(unknown.status).toBe(404);
     expect(unknown.error).toMatchObject({ code: 'PGRST202' });
-    const anonymous = await server.client().rpc('unlock_with_pin', { p_pin: '1234', p_device_id: 'x' });
+    const anonymous = await server
+      .client()
+      .rpc('unlock_with_pin', { p_pin: '1234', p_device_id: 'x' });
     expect(anonymous.status).toBe(401);
   });
 });
