@@ -20,6 +20,8 @@ export function createAppRouter(queryClient: QueryClient) {
     defaultNotFoundComponent: NotFoundScreen,
     defaultPreload: 'intent',
     defaultPreloadStaleTime: 30_000,
+    // A route keeps only the search parameters it checks; anything else is dropped.
+    search: { strict: true },
   });
 }
 
