@@ -26,7 +26,8 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 as_owner "$pgbin/initdb" -D "$work/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
 as_owner "$pgbin/pg_ctl" -D "$work/data" -l "$work/postgres.log" -w -o \
   "-k $work -p $port -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
-export TALLO_TEST_PG_URL="postgresql://postgres@/postgres?host=$work&port=$port"
+# libpq lets host= in the query name the socket folder; the URL host only keeps it parseable.
+export TALLO_TEST_PG_URL="postgresql://postgres@localhost/postgres?host=$work&port=$port"
 
 echo "--- server GoogleTests on PostgreSQL"
 ctest --test-dir "$build" --output-on-failure -R 'Postgres|Pg' --no-tests=ignore
