@@ -89,6 +89,19 @@ export async function freePort(): Promise<number> {
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
+// A server whose file answers are broken makes every page wait for its load event;
+// one clear failure up front beats a timeout in every test.
+async function checkServesInterface(url: string, child: ChildProcess, log: string): Promise<void> {
+  try {
+    const page = await (await fetch(`${url}/auth`)).text();
+    if (page.includes('<div id="root">')) return;
+  } catch {
+    // Reported below.
+  }
+  child.kill('SIGKILL');
+  throw new Error(`tallo-server did not serve the interface's start page at /auth:\n${log}`);
+}
+
 export interface TestServer {
   /** The port the browser's test origin points at. */
   port: number;
@@ -143,7 +156,11 @@ export async function startServer(options: ServerOptions = {}): Promise<TestServ
   }
   // E2E_FRONT=node serves the interface files from this process and passes the API
   // through, for server builds whose static file answers are broken.
-  if (process.env.E2E_FRONT === 'node') front = await startWebFront(E2E_WEB_OUT, port);
+  if (process.env.E2E_FRONT === 'node') {
+    front = await startWebFront(E2E_WEB_OUT, port);
+  } else {
+    await checkServesInterface(url, child, log);
+  }
   return {
     port: front?.port ?? port,
     url,
