@@ -13,9 +13,9 @@ for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.1; done
 url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$log" | head -1)
 key=$("$bin" keys --data "$data")
 
-python3 - "$url" "$key" <<'PY'
+python3 - "$url" "$key" "${TALLO_BENCH_ROUNDS:-200}" <<'PY'
 import http.client, json, statistics, sys, time, urllib.parse
-url, key = sys.argv[1], sys.argv[2]
+url, key, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 u = urllib.parse.urlparse(url)
 conn = http.client.HTTPConnection(u.hostname, u.port)
 headers = {"apikey": key, "Content-Type": "application/json", "X-Supabase-Api-Version": "2024-01-01"}
@@ -39,10 +39,10 @@ def run(n, body, want):
     return times
 
 run(5, {"email": email, "password": password}, 200)  # warm-up
-ok = sorted(run(200, {"email": email, "password": password}, 200))
-wrong = run(100, {"email": email, "password": "not-it-at-all"}, 400)
-unknown = run(100, {"email": "nobody@example.test", "password": "not-it-at-all"}, 400)
-p95 = ok[int(len(ok) * 0.95) - 1]
+ok = sorted(run(rounds, {"email": email, "password": password}, 200))
+wrong = run(max(rounds // 2, 5), {"email": email, "password": "not-it-at-all"}, 400)
+unknown = run(max(rounds // 2, 5), {"email": "nobody@example.test", "password": "not-it-at-all"}, 400)
+p95 = ok[max(int(len(ok) * 0.95) - 1, 0)]
 print(f"password sign-in: p50 {statistics.median(ok):.1f} ms, p95 {p95:.1f} ms (budget 150 ms) {'OK' if p95 < 150 else 'OVER BUDGET'}")
 mw, mu = statistics.median(wrong), statistics.median(unknown)
 print(f"wrong password median {mw:.1f} ms, unknown e-mail median {mu:.1f} ms, ratio {mu / mw:.2f} (1.00 = no timing leak)")
