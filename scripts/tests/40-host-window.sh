@@ -23,4 +23,5 @@ export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=spec \
-  "$root/host/tests/window/host-window.test.mjs"
+  "$root/host/tests/window/host-window.test.mjs" \
+  "$root/web/e2e/mirror-host.test.mjs"
