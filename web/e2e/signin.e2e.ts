@@ -41,7 +41,7 @@ describe('sign-up and sign-in', () => {
     const { page, errors } = await freshPage();
     await page.goto('/app');
     await page.waitForURL('**/auth');
-    expect(await page.title()).toBe('Sign in | Tallo');
+    await expect.poll(() => page.title()).toBe('Sign in | Tallo');
 
     await page.getByRole('button', { name: 'Create account' }).click();
     await expect
