@@ -184,6 +184,9 @@ TEST(RestParse, MalformedQueriesAnswerPostgrestErrors) {
   for (int i = 0; i < 1001; ++i) long_list += (i ? ",1" : "1");
   long_list += ")";
   const std::string deep = "select=a(b(c(d(e(f)))))";
+  std::string wide_or = "or=(";
+  for (int i = 0; i < 300; ++i) wide_or += (i ? ",a.eq." : "a.eq.") + std::to_string(i);
+  wide_or += ")";
   const ErrorCase cases[] = {
       {"id=eqx.5", 400, "PGRST100", "\"failed to parse filter (eqx.5)\" (line 1, column 5)"},
       {"id=eq", 400, "PGRST100", "\"failed to parse filter (eq)\""},
@@ -208,6 +211,7 @@ TEST(RestParse, MalformedQueriesAnswerPostgrestErrors) {
       {many_terms.c_str(), 400, "TQ003", "Too many sort terms"},
       {long_list.c_str(), 400, "TQ002", "Too many values"},
       {deep.c_str(), 400, "TQ005", "Embedding is nested too deeply"},
+      {wide_or.c_str(), 400, "TQ002", "Too many filters"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

@@ -65,7 +65,8 @@ TEST(RestSql, RootStatementsQuoteNamesAndBindValues) {
        "select=id&id=in.(00000000-0000-4000-8001-00000000000A)&or=(name.ilike.*a*,not.and(active."
        "is.false,sku.is.null))",
        "SELECT t0.\"id\" FROM \"products\" AS t0 WHERE t0.\"business_id\" = ? AND (t0.\"id\" IN "
-       "(?)) AND (tallo_ilike(t0.\"name\", ?) OR NOT ((t0.\"active\" IS FALSE) AND (t0.\"sku\" IS "
+       "(?)) AND ((tallo_ilike(t0.\"name\", ?)) OR NOT ((t0.\"active\" IS FALSE) AND (t0.\"sku\" "
+       "IS "
        "NULL))) LIMIT ? OFFSET ?",
        "'00000000-0000-4000-8001-000000000000', '00000000-0000-4000-8001-00000000000a', '%a%', "
        "100000, 0"},

@@ -129,6 +129,12 @@ bool wants_single(const std::string& accept) {
   throw Problem(406, "PGRST107", "None of these media types are available: " + trim(accept));
 }
 
+size_t count_expressions(const Condition& c) {
+  size_t n = 1;
+  for (const auto& child : c.children) n += count_expressions(child);
+  return n;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> decode_query(std::string_view raw) {
@@ -199,8 +205,8 @@ Query parse_query(std::string_view raw) {
         }
       }
       auto tree = parse_logic((negated ? "not." : "") + last + value, value);
+      expressions += count_expressions(tree);
       q.logic.emplace_back(std::move(embed), std::move(tree));
-      ++expressions;
     } else {
       // On table reads every other parameter is a filter; `a=b` is malformed.
       q.filters.emplace_back(path, parse_filter(last, value));
