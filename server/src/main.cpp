@@ -11,6 +11,7 @@
 #include "config/cli.h"
 #include "config/secrets.h"
 #include "db/db.h"
+#include "demo/demo.h"
 #include "http/server.h"
 
 namespace {
@@ -54,7 +55,8 @@ int serve(tallo::config::Config cfg, bool api_url_defaulted) {
     server.stop();
   });
   fprintf(stderr, "tallo-server listening on %s (database: %s, mail: %s)\n", cfg.api_url.c_str(),
-          is_postgres(cfg.db_url) ? "postgresql" : "sqlite", cfg.smtp.url.empty() ? "files" : "smtp");
+          is_postgres(cfg.db_url) ? "postgresql" : "sqlite",
+          cfg.smtp.url.empty() ? "files" : "smtp");
   server.run();
   kill(getpid(), SIGTERM);  // wakes the waiter when the listener ended by itself
   waiter.join();
@@ -65,6 +67,8 @@ int serve(tallo::config::Config cfg, bool api_url_defaulted) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The demo generator reads its own options (account, password, PINs).
+  if (argc > 1 && std::string(argv[1]) == "demo") return tallo::demo::run(argc - 1, argv + 1);
   int exit_code = 0;
   auto inv = tallo::config::parse(argc, argv, exit_code);
   if (!inv) return exit_code;

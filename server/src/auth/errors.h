@@ -15,7 +15,7 @@ struct AuthFailure {
   std::string code;
   std::string message;
   nlohmann::json extra = nlohmann::json::object();  // merged into the body (weak_password)
-  bool oauth_shape = false;  // {"error","error_description"} instead
+  bool oauth_shape = false;                         // {"error","error_description"} instead
 };
 
 [[noreturn]] inline void fail(int status, std::string code, std::string message) {

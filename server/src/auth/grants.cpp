@@ -59,7 +59,8 @@ ApiResponse AuthService::refresh_grant(Call& call) {
     auto session = find_session(c, token->session_id);
     auto user = session ? find_user_by_id(c, session->user_id) : std::nullopt;
     if (!session || !user) {
-      refusal = AuthFailure{400, "session_not_found", "Invalid Refresh Token: No Valid Session Found"};
+      refusal =
+          AuthFailure{400, "session_not_found", "Invalid Refresh Token: No Valid Session Found"};
       return;
     }
     if (token->revoked_at) {
@@ -68,7 +69,8 @@ ApiResponse AuthService::refresh_grant(Call& call) {
       // family ends.
       if (now - *token->revoked_at > int64_t{cfg_.refresh_reuse_s} * 1000000) {
         end_sessions(c, user->id, Scope::kLocal, session->id);
-        refusal = AuthFailure{400, "refresh_token_already_used", "Invalid Refresh Token: Already Used"};
+        refusal =
+            AuthFailure{400, "refresh_token_already_used", "Invalid Refresh Token: Already Used"};
         return;
       }
     } else {

@@ -38,12 +38,18 @@ bool names_audience(const nlohmann::json& aud, std::string_view want) {
 
 const char* describe(JwtError e) {
   switch (e) {
-    case JwtError::kMalformed: return "unable to parse or verify signature, token is malformed";
-    case JwtError::kAlgorithm: return "unable to parse or verify signature, signing method not allowed";
-    case JwtError::kNoKey: return "unable to parse or verify signature, no key configured";
-    case JwtError::kSignature: return "unable to parse or verify signature, signature is invalid";
-    case JwtError::kExpired: return "token has invalid claims: token is expired";
-    case JwtError::kAudience: return "token has invalid claims: token has invalid audience";
+    case JwtError::kMalformed:
+      return "unable to parse or verify signature, token is malformed";
+    case JwtError::kAlgorithm:
+      return "unable to parse or verify signature, signing method not allowed";
+    case JwtError::kNoKey:
+      return "unable to parse or verify signature, no key configured";
+    case JwtError::kSignature:
+      return "unable to parse or verify signature, signature is invalid";
+    case JwtError::kExpired:
+      return "token has invalid claims: token is expired";
+    case JwtError::kAudience:
+      return "token has invalid claims: token has invalid audience";
   }
   return "invalid token";
 }

@@ -13,12 +13,12 @@
 namespace tallo::auth {
 
 enum class JwtError {
-  kMalformed,     // not three base64url parts of JSON objects
-  kAlgorithm,     // alg other than HS256, or "crit" headers we do not understand
-  kNoKey,         // the server has no usable key
-  kSignature,     // signature does not match
-  kExpired,       // exp missing or passed, or nbf in the future
-  kAudience,      // aud does not name the expected audience
+  kMalformed,  // not three base64url parts of JSON objects
+  kAlgorithm,  // alg other than HS256, or "crit" headers we do not understand
+  kNoKey,      // the server has no usable key
+  kSignature,  // signature does not match
+  kExpired,    // exp missing or passed, or nbf in the future
+  kAudience,   // aud does not name the expected audience
 };
 
 // Short English reason for logs and error bodies; never includes the token.

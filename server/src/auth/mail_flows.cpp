@@ -40,7 +40,9 @@ bool is_loopback_origin(const std::string& origin) {
   return false;
 }
 
-std::string scheme_of(const std::string& url) { return url.substr(0, url.find("://")); }
+std::string scheme_of(const std::string& url) {
+  return url.substr(0, url.find("://"));
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ std::string AuthService::redirect_target(const ApiRequest& req) const {
     return cfg_.site_url;
   std::string site = config::origin_of(cfg_.site_url);
   if (origin == site || origin == config::origin_of(cfg_.api_url)) return *wanted;
-  if (is_loopback_origin(origin) && is_loopback_origin(site) && scheme_of(origin) == scheme_of(site))
+  if (is_loopback_origin(origin) && is_loopback_origin(site) &&
+      scheme_of(origin) == scheme_of(site))
     return *wanted;
   for (const auto* list : {&cfg_.redirect_urls, &cfg_.cors_origins}) {
     for (const auto& allowed : *list) {
@@ -78,8 +81,10 @@ Mail AuthService::prepare_otp_mail(db::Connection& c, User& u, OtpKind kind,
 
   IssuedOtp otp = issue_otp(c, u.id, kind, now);
   u.last_mail_at = now;
-  if (kind == OtpKind::kRecovery) u.recovery_sent_at = now;
-  else u.confirmation_sent_at = now;
+  if (kind == OtpKind::kRecovery)
+    u.recovery_sent_at = now;
+  else
+    u.confirmation_sent_at = now;
   u.updated_at = now;
 
   std::string link = cfg_.api_url + "/auth/v1/verify?token=" + otp.link_token +
@@ -87,9 +92,9 @@ Mail AuthService::prepare_otp_mail(db::Connection& c, User& u, OtpKind kind,
   int minutes = std::max(1, cfg_.otp_expiry_s / 60);
   Wording w = wording(kind);
   std::string text = std::string(w.lead) + "\n\n" + w.action + "\n" + link +
-                     "\n\nOr enter this code: " + otp.code + "\n\nThe link and the code work once and expire in " +
-                     std::to_string(minutes) +
-                     (minutes == 1 ? " minute" : " minutes") +
+                     "\n\nOr enter this code: " + otp.code +
+                     "\n\nThe link and the code work once and expire in " +
+                     std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
                      ". If you did not ask for this, you can ignore this mail.\n";
   return Mail{u.email, w.subject, text};
 }
@@ -137,7 +142,8 @@ ApiResponse AuthService::otp(Call& call) {
     auto user = find_user_by_email(c, email);
     if (!user) {
       if (!create_user) fail(422, "otp_disabled", "Signups not allowed for otp");
-      if (cfg_.signup_disabled) fail(422, "signup_disabled", "Signups not allowed for this instance");
+      if (cfg_.signup_disabled)
+        fail(422, "signup_disabled", "Signups not allowed for this instance");
       User u;
       u.id = uuid_v4();
       u.email = email;

@@ -65,8 +65,10 @@ std::string Mailer::render(const Mail& m) const {
   msg += "Content-Type: text/plain; charset=utf-8\r\n";
   msg += "Content-Transfer-Encoding: 8bit\r\n\r\n";
   for (char ch : m.text) {
-    if (ch == '\n') msg += "\r\n";
-    else msg.push_back(ch);
+    if (ch == '\n')
+      msg += "\r\n";
+    else
+      msg.push_back(ch);
   }
   if (msg.size() < 2 || msg.compare(msg.size() - 2, 2, "\r\n") != 0) msg += "\r\n";
   return msg;
@@ -76,8 +78,10 @@ void Mailer::send(const Mail& mail) {
   if (mail.to.find_first_of("\r\n") != std::string::npos)
     throw std::runtime_error("refusing a mail address with a line break");
   std::string message = render(mail);
-  if (smtp_.url.empty()) write_file(message);
-  else send_smtp(mail, message);
+  if (smtp_.url.empty())
+    write_file(message);
+  else
+    send_smtp(mail, message);
 }
 
 // Written under a temporary name and renamed, so a reader never sees half a mail.

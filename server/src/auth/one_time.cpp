@@ -21,9 +21,12 @@ std::optional<OtpMatch> first_match(const db::Result& res) {
 
 const char* kind_name(OtpKind k) {
   switch (k) {
-    case OtpKind::kSignup: return "signup";
-    case OtpKind::kRecovery: return "recovery";
-    case OtpKind::kMagicLink: return "magiclink";
+    case OtpKind::kSignup:
+      return "signup";
+    case OtpKind::kRecovery:
+      return "recovery";
+    case OtpKind::kMagicLink:
+      return "magiclink";
   }
   return "signup";
 }
@@ -47,17 +50,17 @@ IssuedOtp issue_otp(db::Connection& c, const std::string& user_id, OtpKind kind,
 }
 
 std::optional<OtpMatch> find_by_link(db::Connection& c, const std::string& link_token) {
-  return first_match(c.query(
-      "SELECT user_id, kind, created_at FROM auth_one_time_tokens WHERE token_hash = ?",
-      {sha256_hex(link_token)}));
+  return first_match(
+      c.query("SELECT user_id, kind, created_at FROM auth_one_time_tokens WHERE token_hash = ?",
+              {sha256_hex(link_token)}));
 }
 
 std::optional<OtpMatch> find_by_code(db::Connection& c, const std::string& user_id,
                                      const std::string& code) {
-  return first_match(c.query(
-      "SELECT user_id, kind, created_at FROM auth_one_time_tokens "
-      "WHERE user_id = ? AND code_hash = ? ORDER BY created_at DESC",
-      {user_id, code_hash(user_id, code)}));
+  return first_match(
+      c.query("SELECT user_id, kind, created_at FROM auth_one_time_tokens "
+              "WHERE user_id = ? AND code_hash = ? ORDER BY created_at DESC",
+              {user_id, code_hash(user_id, code)}));
 }
 
 void clear_otps(db::Connection& c, const std::string& user_id) {

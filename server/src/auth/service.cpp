@@ -59,15 +59,24 @@ ApiResponse AuthService::handle(const ApiRequest& req, const std::string& remote
         fail(400, "bad_json", "Could not parse request body as JSON");
     }
     auto known = [&](const char* path, const char* method) { return p == path && m == method; };
-    if (known("signup", "POST")) out = signup(call);
-    else if (known("token", "POST")) out = token(call);
-    else if (known("recover", "POST")) out = recover(call);
-    else if (known("otp", "POST") || known("magiclink", "POST")) out = otp(call);
-    else if (known("verify", "POST")) out = verify_post(call);
-    else if (known("verify", "GET") || known("verify", "HEAD")) out = verify_link(call);
-    else if (known("user", "GET") || known("user", "HEAD")) out = get_user(call);
-    else if (known("user", "PUT")) out = put_user(call);
-    else if (known("logout", "POST")) out = logout(call);
+    if (known("signup", "POST"))
+      out = signup(call);
+    else if (known("token", "POST"))
+      out = token(call);
+    else if (known("recover", "POST"))
+      out = recover(call);
+    else if (known("otp", "POST") || known("magiclink", "POST"))
+      out = otp(call);
+    else if (known("verify", "POST"))
+      out = verify_post(call);
+    else if (known("verify", "GET") || known("verify", "HEAD"))
+      out = verify_link(call);
+    else if (known("user", "GET") || known("user", "HEAD"))
+      out = get_user(call);
+    else if (known("user", "PUT"))
+      out = put_user(call);
+    else if (known("logout", "POST"))
+      out = logout(call);
     else if (p == ".well-known/jwks.json" && (m == "GET" || m == "HEAD")) {
       // Access tokens are HS256: the shared secret is never published, so the set is empty
       // and clients check tokens through GET /user.
@@ -81,7 +90,8 @@ ApiResponse AuthService::handle(const ApiRequest& req, const std::string& remote
                        {"sms_provider", ""},
                        {"saml_enabled", false}});
     } else if (p == "health" && m == "GET") {
-      out = json(200, {{"version", "tallo"}, {"name", "Tallo Auth"},
+      out = json(200, {{"version", "tallo"},
+                       {"name", "Tallo Auth"},
                        {"description", "Accounts and sessions of the Tallo POS backend"}});
     } else {
       fail(404, "not_found", "Not found");
@@ -114,9 +124,11 @@ void AuthService::require_captcha(Call& call) {
     fail(400, "captcha_failed", "captcha protection: request disallowed (no captcha_token found)");
   auto verdict = verify_captcha(cfg_.captcha_verify_url, cfg_.captcha_secret, token, call.ip);
   switch (verdict.outcome) {
-    case CaptchaVerdict::Outcome::kPassed: return;
+    case CaptchaVerdict::Outcome::kPassed:
+      return;
     case CaptchaVerdict::Outcome::kRejected:
-      fail(400, "captcha_failed", "captcha protection: request disallowed (" + verdict.error_codes + ")");
+      fail(400, "captcha_failed",
+           "captcha protection: request disallowed (" + verdict.error_codes + ")");
     case CaptchaVerdict::Outcome::kUnavailable:
       fprintf(stderr, "auth: CAPTCHA verification service did not answer\n");
       fail(500, "unexpected_failure", kUnexpected);
@@ -124,7 +136,8 @@ void AuthService::require_captcha(Call& call) {
 }
 
 void AuthService::check_password_rules(const std::string& password) {
-  if (password.size() > 72) fail(400, "validation_failed", "Password cannot be longer than 72 characters");
+  if (password.size() > 72)
+    fail(400, "validation_failed", "Password cannot be longer than 72 characters");
   // Counted in characters, not bytes: a multi-byte letter is one character.
   size_t chars = 0;
   for (unsigned char c : password)

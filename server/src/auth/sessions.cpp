@@ -36,8 +36,9 @@ std::optional<RefreshToken> find_refresh_token(db::Connection& c, const std::str
 }
 
 void revoke_refresh_token(db::Connection& c, const std::string& hash, int64_t now_us) {
-  c.query("UPDATE auth_refresh_tokens SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL",
-          {now_us, hash});
+  c.query(
+      "UPDATE auth_refresh_tokens SET revoked_at = ? WHERE token_hash = ? AND revoked_at IS NULL",
+      {now_us, hash});
 }
 
 std::optional<Session> find_session(db::Connection& c, const std::string& id) {

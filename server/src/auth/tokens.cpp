@@ -16,7 +16,9 @@ struct SodiumInit {
   }
 };
 
-void ensure_sodium() { static SodiumInit once; }
+void ensure_sodium() {
+  static SodiumInit once;
+}
 
 }  // namespace
 

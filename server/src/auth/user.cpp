@@ -64,8 +64,10 @@ ApiResponse AuthService::put_user(Call& call) {
     auto [u, session] = bearer_session(c, call.req);
     if (data) {
       for (const auto& [k, v] : data->items()) {
-        if (v.is_null()) u.user_meta.erase(k);
-        else u.user_meta[k] = v;
+        if (v.is_null())
+          u.user_meta.erase(k);
+        else
+          u.user_meta[k] = v;
       }
     }
     if (new_hash) {
@@ -85,10 +87,14 @@ ApiResponse AuthService::put_user(Call& call) {
 ApiResponse AuthService::logout(Call& call) {
   std::string scope_text = http::query_param(call.req.query, "scope").value_or("global");
   Scope scope;
-  if (scope_text == "global") scope = Scope::kGlobal;
-  else if (scope_text == "local") scope = Scope::kLocal;
-  else if (scope_text == "others") scope = Scope::kOthers;
-  else fail(400, "validation_failed", "Unsupported logout scope \"" + scope_text.substr(0, 40) + "\"");
+  if (scope_text == "global")
+    scope = Scope::kGlobal;
+  else if (scope_text == "local")
+    scope = Scope::kLocal;
+  else if (scope_text == "others")
+    scope = Scope::kOthers;
+  else
+    fail(400, "validation_failed", "Unsupported logout scope \"" + scope_text.substr(0, 40) + "\"");
   db_.write([&](db::Connection& c) {
     auto [u, session] = bearer_session(c, call.req);
     end_sessions(c, u.id, scope, session.id);

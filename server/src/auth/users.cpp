@@ -55,14 +55,13 @@ std::optional<User> find_user_by_id(db::Connection& c, const std::string& id) {
 }
 
 void insert_user(db::Connection& c, const User& u) {
-  c.query(std::string("INSERT INTO auth_users (") + kColumns +
-              ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {u.id, u.email,
-           u.password_hash ? db::Value(*u.password_hash) : db::Value(nullptr),
-           opt_value(u.email_confirmed_at), opt_value(u.confirmation_sent_at),
-           opt_value(u.recovery_sent_at), opt_value(u.last_sign_in_at), opt_value(u.last_mail_at),
-           opt_value(u.banned_until), u.user_meta.dump(), u.identity_id, u.created_at,
-           u.updated_at});
+  c.query(
+      std::string("INSERT INTO auth_users (") + kColumns +
+          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {u.id, u.email, u.password_hash ? db::Value(*u.password_hash) : db::Value(nullptr),
+       opt_value(u.email_confirmed_at), opt_value(u.confirmation_sent_at),
+       opt_value(u.recovery_sent_at), opt_value(u.last_sign_in_at), opt_value(u.last_mail_at),
+       opt_value(u.banned_until), u.user_meta.dump(), u.identity_id, u.created_at, u.updated_at});
 }
 
 void update_user(db::Connection& c, const User& u) {
@@ -77,8 +76,11 @@ void update_user(db::Connection& c, const User& u) {
 }
 
 nlohmann::json user_json(const User& u) {
-  nlohmann::json j = {{"id", u.id}, {"aud", "authenticated"}, {"role", "authenticated"},
-                      {"email", u.email}, {"phone", ""}};
+  nlohmann::json j = {{"id", u.id},
+                      {"aud", "authenticated"},
+                      {"role", "authenticated"},
+                      {"email", u.email},
+                      {"phone", ""}};
   put_time(j, "email_confirmed_at", u.email_confirmed_at);
   put_time(j, "confirmation_sent_at", u.confirmation_sent_at);
   put_time(j, "confirmed_at", u.email_confirmed_at);
@@ -87,17 +89,18 @@ nlohmann::json user_json(const User& u) {
   put_time(j, "banned_until", u.banned_until);
   j["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
   j["user_metadata"] = u.user_meta;
-  nlohmann::json identity = {
-      {"identity_id", u.identity_id},
-      {"id", u.id},
-      {"user_id", u.id},
-      {"identity_data",
-       {{"email", u.email}, {"email_verified", u.confirmed()}, {"phone_verified", false},
-        {"sub", u.id}}},
-      {"provider", "email"},
-      {"created_at", iso_time(u.created_at)},
-      {"updated_at", iso_time(u.updated_at)},
-      {"email", u.email}};
+  nlohmann::json identity = {{"identity_id", u.identity_id},
+                             {"id", u.id},
+                             {"user_id", u.id},
+                             {"identity_data",
+                              {{"email", u.email},
+                               {"email_verified", u.confirmed()},
+                               {"phone_verified", false},
+                               {"sub", u.id}}},
+                             {"provider", "email"},
+                             {"created_at", iso_time(u.created_at)},
+                             {"updated_at", iso_time(u.updated_at)},
+                             {"email", u.email}};
   put_time(identity, "last_sign_in_at", u.last_sign_in_at);
   j["identities"] = nlohmann::json::array({identity});
   j["created_at"] = iso_time(u.created_at);
@@ -115,7 +118,8 @@ std::optional<std::string> normalize_email(const std::string& raw) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto at = s.find('@');
-  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos) return std::nullopt;
+  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos)
+    return std::nullopt;
   std::string domain = s.substr(at + 1);
   auto dot = domain.find('.');
   if (dot == std::string::npos || dot == 0 || domain.back() == '.' ||

@@ -48,8 +48,7 @@ ApiResponse AuthService::verify_link(Call& call) {
   target = target.substr(0, target.find('#'));
   std::string type = http::query_param(req.query, "type").value_or("");
   std::string token = http::query_param(req.query, "token").value_or("");
-  if (!limiter_.allow("verify:" + call.ip, cfg_.limits.verify_per_5min, 300,
-                      micros_now() / 1000)) {
+  if (!limiter_.allow("verify:" + call.ip, cfg_.limits.verify_per_5min, 300, micros_now() / 1000)) {
     return see_other(target +
                      "#error_code=over_request_rate_limit&error_description=Request+rate+limit+"
                      "reached&sb=");

@@ -40,8 +40,8 @@ struct Config {
   int otp_expiry_s = 3600;
   int refresh_reuse_s = 10;
 
-  std::string api_url;   // public base URL of this server, used in mail links
-  std::string site_url;  // where the interface lives; default redirect target
+  std::string api_url;                     // public base URL of this server, used in mail links
+  std::string site_url;                    // where the interface lives; default redirect target
   std::vector<std::string> cors_origins;   // origins allowed to call from a browser
   std::vector<std::string> redirect_urls;  // extra redirect targets for mail links
 

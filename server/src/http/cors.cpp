@@ -28,8 +28,10 @@ bool plain_header_list(const std::string& s) {
 
 Cors::Cors(const std::set<std::string>& origins) {
   for (const auto& o : origins) {
-    if (o == "*") any_ = true;
-    else if (!o.empty()) origins_.insert(lower(o));
+    if (o == "*")
+      any_ = true;
+    else if (!o.empty())
+      origins_.insert(lower(o));
   }
 }
 

@@ -20,7 +20,8 @@ std::optional<fs::path> safe_join(const fs::path& root, std::string_view url_pat
     std::string_view seg =
         url_path.substr(pos, slash == std::string_view::npos ? url_path.npos : slash - pos);
     if (seg.empty() || seg == "." || seg == "..") return std::nullopt;
-    if (std::any_of(seg.begin(), seg.end(), [](unsigned char c) { return c < 0x20 || c == '\\' || c == 0x7f; }))
+    if (std::any_of(seg.begin(), seg.end(),
+                    [](unsigned char c) { return c < 0x20 || c == '\\' || c == 0x7f; }))
       return std::nullopt;
     out /= std::string(seg);
     if (slash == std::string_view::npos) break;
@@ -77,7 +78,7 @@ std::string media_type(const fs::path& file) {
 }
 
 std::optional<FileFacts> regular_file_facts(const fs::path& file) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   FileFacts f;
   f.size = static_cast<uint64_t>(st.st_size);

@@ -66,12 +66,15 @@ std::variant<Principal, ApiResponse> authenticate(const ApiRequest& req, const s
   auto verified = auth::jwt_verify(token, jwt_secret, now);
   if (auto* err = std::get_if<auth::JwtError>(&verified)) {
     switch (*err) {
-      case auth::JwtError::kExpired: return jwt_refusal("PGRST303", "JWT expired");
+      case auth::JwtError::kExpired:
+        return jwt_refusal("PGRST303", "JWT expired");
       case auth::JwtError::kMalformed:
         return jwt_refusal("PGRST301", "Expected 3 parts in JWT or a valid encoding");
       case auth::JwtError::kAlgorithm:
-      case auth::JwtError::kNoKey: return jwt_refusal("PGRST301", "No suitable key or wrong key type");
-      default: return jwt_refusal("PGRST301", "JWT cryptographic operation failed");
+      case auth::JwtError::kNoKey:
+        return jwt_refusal("PGRST301", "No suitable key or wrong key type");
+      default:
+        return jwt_refusal("PGRST301", "JWT cryptographic operation failed");
     }
   }
   const auto& claims = std::get<nlohmann::json>(verified);

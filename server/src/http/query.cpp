@@ -19,7 +19,8 @@ std::string form_decode(std::string_view s) {
     char c = s[i];
     if (c == '+') {
       out.push_back(' ');
-    } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
+               hex_value(s[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2])));
       i += 2;
     } else {
@@ -50,7 +51,8 @@ std::optional<std::string> query_param(std::string_view query, std::string_view 
   size_t pos = 0;
   while (pos <= query.size()) {
     size_t amp = query.find('&', pos);
-    std::string_view pair = query.substr(pos, amp == std::string_view::npos ? query.npos : amp - pos);
+    std::string_view pair =
+        query.substr(pos, amp == std::string_view::npos ? query.npos : amp - pos);
     size_t eq = pair.find('=');
     std::string key = form_decode(pair.substr(0, eq));
     if (key == name) {
@@ -67,7 +69,8 @@ std::string query_keys_only(std::string_view query) {
   size_t pos = 0;
   while (pos < query.size()) {
     size_t amp = query.find('&', pos);
-    std::string_view pair = query.substr(pos, amp == std::string_view::npos ? query.npos : amp - pos);
+    std::string_view pair =
+        query.substr(pos, amp == std::string_view::npos ? query.npos : amp - pos);
     std::string_view key = pair.substr(0, pair.find('='));
     if (!key.empty()) {
       if (!out.empty()) out.push_back('&');

@@ -14,7 +14,8 @@ bool etag_matches(const std::string& header, const std::string& etag) {
   size_t pos = 0;
   while (pos < header.size()) {
     size_t comma = header.find(',', pos);
-    std::string item = header.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    std::string item =
+        header.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     auto b = item.find_first_not_of(' ');
     auto e = item.find_last_not_of(' ');
     if (b != std::string::npos) {
@@ -62,15 +63,14 @@ void send_file(const httplib::Request& req, httplib::Response& res, const FileAn
     return;
   }
   // The status stays unset so the library answers 200, or 206 for a Range request.
-  res.set_content_provider(
-      a.facts.size, a.media_type.c_str(),
-      [fd](size_t offset, size_t length, httplib::DataSink& sink) {
-        char buf[64 * 1024];
-        size_t want = length < sizeof buf ? length : sizeof buf;
-        ssize_t n = ::pread(fd->fd, buf, want, static_cast<off_t>(offset));
-        if (n <= 0) return false;
-        return sink.write(buf, static_cast<size_t>(n));
-      });
+  res.set_content_provider(a.facts.size, a.media_type.c_str(),
+                           [fd](size_t offset, size_t length, httplib::DataSink& sink) {
+                             char buf[64 * 1024];
+                             size_t want = length < sizeof buf ? length : sizeof buf;
+                             ssize_t n = ::pread(fd->fd, buf, want, static_cast<off_t>(offset));
+                             if (n <= 0) return false;
+                             return sink.write(buf, static_cast<size_t>(n));
+                           });
 }
 
 }  // namespace tallo::http

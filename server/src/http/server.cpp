@@ -64,10 +64,13 @@ void apply(const ApiResponse& out, httplib::Response& res) {
   res.status = out.status;
   std::string type = "application/json";
   for (const auto& [k, v] : out.headers) {
-    if (k == "Content-Type") type = v;
-    else res.set_header(k, v);
+    if (k == "Content-Type")
+      type = v;
+    else
+      res.set_header(k, v);
   }
-  if (!out.body.empty()) res.set_content(out.body, type.c_str());
+  if (!out.body.empty())
+    res.set_content(out.body, type.c_str());
   else if (out.status != 204 && out.status != 304 && out.status != 303)
     res.set_header("Content-Type", type);
 }
@@ -107,7 +110,7 @@ Server::Server(const config::Config& cfg, db::Database& db)
   // Refusals made by the HTTP library itself (size limits, unreadable requests) get a
   // JSON body too; our own answers always carry one and pass through untouched.
   httplib::Server::HandlerWithResponse on_error = [this](const httplib::Request& req,
-                                                        httplib::Response& res) {
+                                                         httplib::Response& res) {
     if (!res.body.empty() || res.status == 416) return httplib::Server::HandlerResponse::Unhandled;
     if (res.status == 400 && !t_routed && !req.method.empty()) res.status = 431;
     const char* message = res.status == 413   ? "Payload too large"
@@ -119,21 +122,24 @@ Server::Server(const config::Config& cfg, db::Database& db)
     return httplib::Server::HandlerResponse::Handled;
   };
   s.set_error_handler(on_error);
-  s.set_exception_handler([](const httplib::Request& req, httplib::Response& res,
-                             std::exception_ptr ep) {
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      fprintf(stderr, "error: %s %s: %s\n", req.method.c_str(), printable(req.path).c_str(), e.what());
-    } catch (...) {
-    }
-    apply(pgrst_error(500, "XX000", "Internal server error"), res);
-  });
+  s.set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        try {
+          if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          fprintf(stderr, "error: %s %s: %s\n", req.method.c_str(), printable(req.path).c_str(),
+                  e.what());
+        } catch (...) {
+        }
+        apply(pgrst_error(500, "XX000", "Internal server error"), res);
+      });
   s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    double ms = t_routed ? std::chrono::duration<double, std::milli>(Clock::now() - t_started).count() : 0.0;
+    double ms = t_routed
+                    ? std::chrono::duration<double, std::milli>(Clock::now() - t_started).count()
+                    : 0.0;
     std::string keys = query_keys_only(raw_query(req));
-    fprintf(stderr, "%s %s%s%s %d %.1fms\n", printable(req.method).c_str(), printable(req.path).c_str(),
-            keys.empty() ? "" : "?", keys.c_str(), res.status, ms);
+    fprintf(stderr, "%s %s%s%s %d %.1fms\n", printable(req.method).c_str(),
+            printable(req.path).c_str(), keys.empty() ? "" : "?", keys.c_str(), res.status, ms);
     t_routed = false;
   });
 }
@@ -145,9 +151,13 @@ int Server::bind() {
   return http_->bind_to_port(cfg_.host, cfg_.port) ? cfg_.port : -1;
 }
 
-void Server::run() { http_->listen_after_bind(); }
+void Server::run() {
+  http_->listen_after_bind();
+}
 
-void Server::stop() { http_->stop(); }
+void Server::stop() {
+  http_->stop();
+}
 
 ApiResponse Server::api_call(const httplib::Request& req, const std::string& path) {
   if (starts_with(path, "/auth/v1/") || path == "/auth/v1") {
@@ -169,7 +179,8 @@ ApiResponse Server::api_call(const httplib::Request& req, const std::string& pat
     if (starts_with(sub, "rpc/")) return rpc::handle(db_, principal, sub.substr(4), api);
     return rest::handle(db_, principal, api);
   } catch (const std::exception& e) {
-    fprintf(stderr, "error: %s /rest/v1/%s: %s\n", req.method.c_str(), printable(sub).c_str(), e.what());
+    fprintf(stderr, "error: %s /rest/v1/%s: %s\n", req.method.c_str(), printable(sub).c_str(),
+            e.what());
     return pgrst_error(500, "XX000", "Internal server error");
   }
 }
@@ -179,7 +190,8 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
   const std::string& path = req.path;
   if (req.method == "OPTIONS") {
     res.status = 204;
-    for (const auto& [k, v] : cors_.preflight(origin, req.get_header_value("Access-Control-Request-Headers")))
+    for (const auto& [k, v] :
+         cors_.preflight(origin, req.get_header_value("Access-Control-Request-Headers")))
       res.set_header(k, v);
     return;
   }
@@ -201,7 +213,8 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
   res.set_header("Server-Timing", timing);
 }
 
-void Server::serve_storage(const httplib::Request& req, httplib::Response& res, const std::string& rest) {
+void Server::serve_storage(const httplib::Request& req, httplib::Response& res,
+                           const std::string& rest) {
   auto obj = storage::locate(std::filesystem::path(cfg_.data_dir) / "storage", rest);
   if (obj.refusal) {
     apply(*obj.refusal, res);

@@ -18,13 +18,16 @@ describe('the HTTP edge', () => {
         headers: {
           Origin: origin,
           'Access-Control-Request-Method': 'POST',
-          'Access-Control-Request-Headers': 'apikey, authorization, content-profile, prefer, x-client-info, x-tallo-session',
+          'Access-Control-Request-Headers':
+            'apikey, authorization, content-profile, prefer, x-client-info, x-tallo-session',
         },
       });
     const allowed = await ask('http://127.0.0.1:5173');
     expect(allowed.status).toBe(204);
     expect(allowed.headers.get('access-control-allow-origin')).toBe('http://127.0.0.1:5173');
-    expect(allowed.headers.get('access-control-allow-headers')).toBe('apikey, authorization, content-profile, prefer, x-client-info, x-tallo-session');
+    expect(allowed.headers.get('access-control-allow-headers')).toBe(
+      'apikey, authorization, content-profile, prefer, x-client-info, x-tallo-session',
+    );
     expect(allowed.headers.get('access-control-allow-methods')).toContain('PATCH');
     expect(allowed.headers.get('access-control-max-age')).toBe('86400');
     const refused = await ask('https://elsewhere.example');
@@ -38,18 +41,42 @@ describe('the HTTP edge', () => {
     });
     expect(res.headers.get('access-control-allow-origin')).toBe('http://127.0.0.1:5173');
     const exposed = res.headers.get('access-control-expose-headers') ?? '';
-    for (const h of ['Content-Range', 'X-Supabase-Api-Version', 'Retry-After']) expect(exposed).toContain(h);
+    for (const h of ['Content-Range', 'X-Supabase-Api-Version', 'Retry-After'])
+      expect(exposed).toContain(h);
     expect(res.headers.get('x-supabase-api-version')).toBe('2024-01-01');
     expect(res.headers.get('server-timing')).toMatch(/total;dur=/);
   });
 
   it.each([
-    ['/auth/v1/token?grant_type=password', undefined, 'No API key found in request', 'No `apikey` request header or url param was found.'],
-    ['/auth/v1/token?grant_type=password', 'wrong-key', 'Invalid API key', 'Double check your Supabase `anon` or `service_role` API key.'],
-    ['/rest/v1/stores?select=id', undefined, 'No API key found in request', 'No `apikey` request header or url param was found.'],
-    ['/rest/v1/rpc/unlock_with_pin', 'wrong-key', 'Invalid API key', 'Double check your Supabase `anon` or `service_role` API key.'],
+    [
+      '/auth/v1/token?grant_type=password',
+      undefined,
+      'No API key found in request',
+      'No `apikey` request header or url param was found.',
+    ],
+    [
+      '/auth/v1/token?grant_type=password',
+      'wrong-key',
+      'Invalid API key',
+      'Double check your Supabase `anon` or `service_role` API key.',
+    ],
+    [
+      '/rest/v1/stores?select=id',
+      undefined,
+      'No API key found in request',
+      'No `apikey` request header or url param was found.',
+    ],
+    [
+      '/rest/v1/rpc/unlock_with_pin',
+      'wrong-key',
+      'Invalid API key',
+      'Double check your Supabase `anon` or `service_role` API key.',
+    ],
   ])('refuses %s with key %s', async (path, apikey, message, hint) => {
-    const res = await server.request(path, { apikey: apikey ?? null, body: path.includes('stores') ? undefined : {} });
+    const res = await server.request(path, {
+      apikey: apikey ?? null,
+      body: path.includes('stores') ? undefined : {},
+    });
     expect(res.status).toBe(401);
     expect(await res.json()).toEqual({ message, hint });
   });
@@ -64,8 +91,14 @@ describe('the HTTP edge', () => {
     ['badly signed', 600, 'PGRST301', undefined],
   ])('refuses an %s token on REST with 401', async (kind, ttl, code, message) => {
     const now = Math.floor(Date.now() / 1000);
-    let token = server.sign({ sub: 'u', aud: 'authenticated', role: 'authenticated', exp: now + ttl });
-    if (kind === 'badly signed') token = token.slice(0, -4) + (token.endsWith('AAAA') ? 'BBBB' : 'AAAA');
+    let token = server.sign({
+      sub: 'u',
+      aud: 'authenticated',
+      role: 'authenticated',
+      exp: now + ttl,
+    });
+    if (kind === 'badly signed')
+      token = token.slice(0, -4) + (token.endsWith('AAAA') ? 'BBBB' : 'AAAA');
     const res = await server.request('/rest/v1/stores?select=id', { token });
     expect(res.status).toBe(401);
     const body = await res.json();
@@ -75,12 +108,17 @@ describe('the HTTP edge', () => {
   });
 
   it('refuses an oversized body with 413 and oversized headers with 431', async () => {
-    const big = await server.request('/auth/v1/signup', { body: { email: 'a@b.test', password: 'x'.repeat(2 << 20) } });
+    const big = await server.request('/auth/v1/signup', {
+      body: { email: 'a@b.test', password: 'x'.repeat(2 << 20) },
+    });
     expect(big.status).toBe(413);
     const many: Record<string, string> = { apikey: server.key };
     for (let i = 0; i < 40; i += 1) many[`x-filler-${i}`] = 'y'.repeat(400);
     expect((await rawRequest(server.url, '/auth/v1/settings', many)).status).toBe(431);
-    const oneLong = await rawRequest(server.url, '/auth/v1/settings', { apikey: server.key, 'x-long': 'z'.repeat(9000) });
+    const oneLong = await rawRequest(server.url, '/auth/v1/settings', {
+      apikey: server.key,
+      'x-long': 'z'.repeat(9000),
+    });
     expect(oneLong.status).toBe(431);
   });
 
@@ -97,7 +135,14 @@ describe('the HTTP edge', () => {
     const logs = server.logs();
     expect(logs).toMatch(/^GET \/auth\/v1\/verify\?token=&type= 303 [\d.]+ms$/m);
     expect(logs).toMatch(/^POST \/auth\/v1\/token\?grant_type= 200 [\d.]+ms$/m);
-    for (const secret of ['sekret-link-token', account.password, account.session.refresh_token, account.session.access_token, server.key, jwtSecret]) {
+    for (const secret of [
+      'sekret-link-token',
+      account.password,
+      account.session.refresh_token,
+      account.session.access_token,
+      server.key,
+      jwtSecret,
+    ]) {
       expect(logs).not.toContain(secret);
     }
   });
@@ -106,8 +151,14 @@ describe('the HTTP edge', () => {
     const secrets = join(server.dataDir, 'secrets');
     expect(statSync(secrets).mode & 0o777).toBe(0o700);
     expect(statSync(join(secrets, 'publishable_key')).mode & 0o777).toBe(0o600);
-    const bin = resolve(import.meta.dirname, '../../..', process.env.TALLO_SERVER_BIN ?? 'build/test/server/tallo-server');
-    const printed = execFileSync(bin, ['keys', '--data', server.dataDir], { encoding: 'utf8' }).trim();
+    const bin = resolve(
+      import.meta.dirname,
+      '../../..',
+      process.env.TALLO_SERVER_BIN ?? 'build/test/server/tallo-server',
+    );
+    const printed = execFileSync(bin, ['keys', '--data', server.dataDir], {
+      encoding: 'utf8',
+    }).trim();
     expect(printed).toBe(server.key);
   });
 });

@@ -12,11 +12,22 @@ describe('rate limits', () => {
     const client = server.client();
     const codes: (string | undefined)[] = [];
     for (let i = 0; i < 4; i += 1) {
-      const { error } = await client.auth.signInWithPassword({ email: 'a@b.test', password: 'wrong-one' });
+      const { error } = await client.auth.signInWithPassword({
+        email: 'a@b.test',
+        password: 'wrong-one',
+      });
       codes.push(error?.code);
     }
-    expect(codes).toEqual(['invalid_credentials', 'invalid_credentials', 'invalid_credentials', 'over_request_rate_limit']);
-    const { error } = await client.auth.signInWithPassword({ email: 'a@b.test', password: 'wrong-one' });
+    expect(codes).toEqual([
+      'invalid_credentials',
+      'invalid_credentials',
+      'invalid_credentials',
+      'over_request_rate_limit',
+    ]);
+    const { error } = await client.auth.signInWithPassword({
+      email: 'a@b.test',
+      password: 'wrong-one',
+    });
     expect(error).toMatchObject({ status: 429, message: 'Request rate limit reached' });
   });
 
@@ -48,7 +59,11 @@ describe('CAPTCHA', () => {
     const client = server.client();
     const results = [
       await client.auth.signUp({ email, password: 'pw123456', options: { captchaToken } }),
-      await client.auth.signInWithPassword({ email, password: 'pw123456', options: { captchaToken } }),
+      await client.auth.signInWithPassword({
+        email,
+        password: 'pw123456',
+        options: { captchaToken },
+      }),
       await client.auth.resetPasswordForEmail(email, { captchaToken }),
       await server.client().auth.signInWithOtp({ email: uniqueEmail(), options: { captchaToken } }),
     ];

@@ -25,7 +25,12 @@ describe('password sign-in, refresh, user and sign-out', () => {
     const password = mode === 'right' ? account.password : 'not-the-password';
     const { data, error } = await client.auth.signInWithPassword({ email, password });
     if (code) {
-      expect(error).toMatchObject({ name: 'AuthApiError', status: 400, code, message: 'Invalid login credentials' });
+      expect(error).toMatchObject({
+        name: 'AuthApiError',
+        status: 400,
+        code,
+        message: 'Invalid login credentials',
+      });
       expect(data.session).toBeNull();
     } else {
       expect(error).toBeNull();
@@ -35,21 +40,63 @@ describe('password sign-in, refresh, user and sign-out', () => {
   });
 
   it('answers the legacy error shape without the version header', async () => {
-    const res = await server.request('/auth/v1/token?grant_type=password', { body: { email: 'a@b.test', password: 'x' } });
+    const res = await server.request('/auth/v1/token?grant_type=password', {
+      body: { email: 'a@b.test', password: 'x' },
+    });
     expect(res.status).toBe(400);
-    expect(await res.json()).toEqual({ code: 400, error_code: 'invalid_credentials', msg: 'Invalid login credentials' });
+    expect(await res.json()).toEqual({
+      code: 400,
+      error_code: 'invalid_credentials',
+      msg: 'Invalid login credentials',
+    });
     expect(res.headers.get('x-supabase-api-version')).toBeNull();
   });
 
   it.each([
-    ['no email', '/auth/v1/token?grant_type=password', { password: 'x' }, 400, { code: 'validation_failed', message: 'missing email or phone' }],
-    ['unknown grant', '/auth/v1/token?grant_type=magic', {}, 400, { code: 'invalid_credentials', message: 'unsupported_grant_type' }],
-    ['refresh without token', '/auth/v1/token?grant_type=refresh_token', {}, 400, { error: 'invalid_request', error_description: 'refresh_token required' }],
-    ['unknown refresh token', '/auth/v1/token?grant_type=refresh_token', { refresh_token: 'abc' }, 400, { code: 'refresh_token_not_found', message: 'Invalid Refresh Token: Refresh Token Not Found' }],
-    ['body that is not JSON', '/auth/v1/token?grant_type=password', '{"email":', 400, { code: 'bad_json' }],
+    [
+      'no email',
+      '/auth/v1/token?grant_type=password',
+      { password: 'x' },
+      400,
+      { code: 'validation_failed', message: 'missing email or phone' },
+    ],
+    [
+      'unknown grant',
+      '/auth/v1/token?grant_type=magic',
+      {},
+      400,
+      { code: 'invalid_credentials', message: 'unsupported_grant_type' },
+    ],
+    [
+      'refresh without token',
+      '/auth/v1/token?grant_type=refresh_token',
+      {},
+      400,
+      { error: 'invalid_request', error_description: 'refresh_token required' },
+    ],
+    [
+      'unknown refresh token',
+      '/auth/v1/token?grant_type=refresh_token',
+      { refresh_token: 'abc' },
+      400,
+      {
+        code: 'refresh_token_not_found',
+        message: 'Invalid Refresh Token: Refresh Token Not Found',
+      },
+    ],
+    [
+      'body that is not JSON',
+      '/auth/v1/token?grant_type=password',
+      '{"email":',
+      400,
+      { code: 'bad_json' },
+    ],
     ['unknown path', '/auth/v1/nothing-here', {}, 404, { code: 'not_found' }],
   ])('refuses %s', async (_name, path, body, status, expected) => {
-    const res = await server.request(path, { body, headers: { 'X-Supabase-Api-Version': '2024-01-01' } });
+    const res = await server.request(path, {
+      body,
+      headers: { 'X-Supabase-Api-Version': '2024-01-01' },
+    });
     expect(res.status).toBe(status);
     expect(await res.json()).toEqual(expect.objectContaining(expected));
   });
@@ -69,11 +116,17 @@ describe('password sign-in, refresh, user and sign-out', () => {
     await new Promise((r) => setTimeout(r, 1300));
     const late = await refresh(first);
     expect(late.status).toBe(400);
-    expect(await late.json()).toEqual({ code: 'refresh_token_already_used', message: 'Invalid Refresh Token: Already Used' });
+    expect(await late.json()).toEqual({
+      code: 'refresh_token_already_used',
+      message: 'Invalid Refresh Token: Already Used',
+    });
 
     const afterward = await refresh(second);
     expect(afterward.status).toBe(400);
-    const user = await server.request('/auth/v1/user', { token: data.session!.access_token, headers: { 'X-Supabase-Api-Version': '2024-01-01' } });
+    const user = await server.request('/auth/v1/user', {
+      token: data.session!.access_token,
+      headers: { 'X-Supabase-Api-Version': '2024-01-01' },
+    });
     expect(user.status).toBe(403);
     expect((await user.json()).code).toBe('session_not_found');
   });
@@ -86,15 +139,25 @@ describe('password sign-in, refresh, user and sign-out', () => {
     account.client.auth.onAuthStateChange((e) => events.push(e));
 
     const same = await account.client.auth.updateUser({ password: account.password });
-    expect(same.error).toMatchObject({ status: 422, code: 'same_password', message: 'New password should be different from the old password.' });
+    expect(same.error).toMatchObject({
+      status: 422,
+      code: 'same_password',
+      message: 'New password should be different from the old password.',
+    });
     const weak = await account.client.auth.updateUser({ password: 'abc' });
     expect(weak.error).toMatchObject({ status: 422, code: 'weak_password' });
 
     const other = server.client();
-    const otherSignIn = await other.auth.signInWithPassword({ email: account.email, password: account.password });
+    const otherSignIn = await other.auth.signInWithPassword({
+      email: account.email,
+      password: account.password,
+    });
     expect(otherSignIn.error).toBeNull();
 
-    const changed = await account.client.auth.updateUser({ password: 'a-new-secret-9', data: { tills: 2 } });
+    const changed = await account.client.auth.updateUser({
+      password: 'a-new-secret-9',
+      data: { tills: 2 },
+    });
     expect(changed.error).toBeNull();
     expect(changed.data.user?.user_metadata).toEqual({ tills: 2 });
     await new Promise((r) => setTimeout(r, 10));
@@ -103,25 +166,57 @@ describe('password sign-in, refresh, user and sign-out', () => {
     // the session that changed the password lives on, the other one ended
     expect((await account.client.auth.getUser()).error).toBeNull();
     const otherToken = otherSignIn.data.session!.access_token;
-    const ended = await server.request('/auth/v1/user', { token: otherToken, headers: { 'X-Supabase-Api-Version': '2024-01-01' } });
+    const ended = await server.request('/auth/v1/user', {
+      token: otherToken,
+      headers: { 'X-Supabase-Api-Version': '2024-01-01' },
+    });
     expect(ended.status).toBe(403);
     expect((await ended.json()).code).toBe('session_not_found');
     expect((await other.auth.getUser()).data.user).toBeNull();
-    const old = await server.client().auth.signInWithPassword({ email: account.email, password: account.password });
+    const old = await server
+      .client()
+      .auth.signInWithPassword({ email: account.email, password: account.password });
     expect(old.error?.code).toBe('invalid_credentials');
-    const fresh = await server.client().auth.signInWithPassword({ email: account.email, password: 'a-new-secret-9' });
+    const fresh = await server
+      .client()
+      .auth.signInWithPassword({ email: account.email, password: 'a-new-secret-9' });
     expect(fresh.error).toBeNull();
   });
 
   it.each([
-    ['no Bearer', undefined, 401, 'no_authorization', 'This endpoint requires a valid Bearer token'],
+    [
+      'no Bearer',
+      undefined,
+      401,
+      'no_authorization',
+      'This endpoint requires a valid Bearer token',
+    ],
     ['the publishable key', 'key', 403, 'bad_jwt', undefined],
-    ['an expired token', 'expired', 403, 'bad_jwt', 'invalid JWT: token has invalid claims: token is expired'],
+    [
+      'an expired token',
+      'expired',
+      403,
+      'bad_jwt',
+      'invalid JWT: token has invalid claims: token is expired',
+    ],
     ['a token signed with alg none', 'none', 403, 'bad_jwt', undefined],
-    ['a token of a deleted user', 'ghost', 403, 'user_not_found', 'User from sub claim in JWT does not exist'],
+    [
+      'a token of a deleted user',
+      'ghost',
+      403,
+      'user_not_found',
+      'User from sub claim in JWT does not exist',
+    ],
   ])('GET /user with %s', async (_name, kind, status, code, message) => {
     const now = Math.floor(Date.now() / 1000);
-    const claims = { sub: '00000000-0000-4000-8000-000000000000', aud: 'authenticated', role: 'authenticated', iat: now, exp: now + 600, session_id: 'x' };
+    const claims = {
+      sub: '00000000-0000-4000-8000-000000000000',
+      aud: 'authenticated',
+      role: 'authenticated',
+      iat: now,
+      exp: now + 600,
+      session_id: 'x',
+    };
     let token: string | undefined;
     if (kind === 'key') token = server.key;
     if (kind === 'expired') token = server.sign({ ...claims, exp: now - 10 });
@@ -130,7 +225,10 @@ describe('password sign-in, refresh, user and sign-out', () => {
       const enc = (v: unknown) => Buffer.from(JSON.stringify(v)).toString('base64url');
       token = `${enc({ alg: 'none', typ: 'JWT' })}.${enc(claims)}.`;
     }
-    const res = await server.request('/auth/v1/user', { token, headers: { 'X-Supabase-Api-Version': '2024-01-01' } });
+    const res = await server.request('/auth/v1/user', {
+      token,
+      headers: { 'X-Supabase-Api-Version': '2024-01-01' },
+    });
     expect(res.status).toBe(status);
     const body = await res.json();
     expect(body.code).toBe(code);
@@ -152,15 +250,26 @@ describe('password sign-in, refresh, user and sign-out', () => {
     expect(error).toBeNull();
     const stillIn = async (token: string) =>
       (await server.request('/auth/v1/user', { token })).status === 200;
-    const tokens = [account.session.access_token, (await second.auth.getSession()).data.session!.access_token, (await third.auth.getSession()).data.session!.access_token];
+    const tokens = [
+      account.session.access_token,
+      (await second.auth.getSession()).data.session!.access_token,
+      (await third.auth.getSession()).data.session!.access_token,
+    ];
     expect(await Promise.all(tokens.map(stillIn))).toEqual(alive);
   });
 
   it('refuses an unknown sign-out scope', async () => {
     const account = await server.newAccount();
-    const res = await server.request('/auth/v1/logout?scope=everything', { method: 'POST', token: account.session.access_token, headers: { 'X-Supabase-Api-Version': '2024-01-01' } });
+    const res = await server.request('/auth/v1/logout?scope=everything', {
+      method: 'POST',
+      token: account.session.access_token,
+      headers: { 'X-Supabase-Api-Version': '2024-01-01' },
+    });
     expect(res.status).toBe(400);
-    expect(await res.json()).toEqual({ code: 'validation_failed', message: 'Unsupported logout scope "everything"' });
+    expect(await res.json()).toEqual({
+      code: 'validation_failed',
+      message: 'Unsupported logout scope "everything"',
+    });
   });
 
   it('publishes no symmetric key in the JWKS', async () => {

@@ -13,26 +13,70 @@ describe('sign-up with auto-confirm', () => {
     const events: string[] = [];
     client.auth.onAuthStateChange((event) => events.push(event));
     const email = uniqueEmail();
-    const { data, error } = await client.auth.signUp({ email, password: 'pw123456', options: { data: { shop: 'Kiosk' } } });
+    const { data, error } = await client.auth.signUp({
+      email,
+      password: 'pw123456',
+      options: { data: { shop: 'Kiosk' } },
+    });
     expect(error).toBeNull();
     expect(data.session?.access_token).toBeTruthy();
     expect(data.session?.expires_in).toBe(3600);
-    expect(data.user).toMatchObject({ email, aud: 'authenticated', role: 'authenticated', user_metadata: { shop: 'Kiosk' } });
+    expect(data.user).toMatchObject({
+      email,
+      aud: 'authenticated',
+      role: 'authenticated',
+      user_metadata: { shop: 'Kiosk' },
+    });
     expect(data.user?.email_confirmed_at).toBeTruthy();
     expect(data.user?.identities).toHaveLength(1);
     await new Promise((r) => setTimeout(r, 10));
     expect(events).toContain('SIGNED_IN');
-    const claims = JSON.parse(Buffer.from(data.session!.access_token.split('.')[1], 'base64url').toString());
-    expect(claims).toMatchObject({ sub: data.user!.id, aud: 'authenticated', role: 'authenticated', email });
+    const claims = JSON.parse(
+      Buffer.from(data.session!.access_token.split('.')[1], 'base64url').toString(),
+    );
+    expect(claims).toMatchObject({
+      sub: data.user!.id,
+      aud: 'authenticated',
+      role: 'authenticated',
+      email,
+    });
     expect(claims.exp).toBe(data.session!.expires_at);
     expect(typeof claims.session_id).toBe('string');
   });
 
   it.each([
-    ['existing address', 'taken', 'pw123456', 422, 'user_already_exists', 'User already registered'],
-    ['short password', 'fresh', '12345', 422, 'weak_password', 'Password should be at least 6 characters.'],
-    ['password over 72 characters', 'fresh', 'x'.repeat(73), 400, 'validation_failed', 'Password cannot be longer than 72 characters'],
-    ['bad address', 'not-an-email', 'pw123456', 400, 'validation_failed', 'Unable to validate email address: invalid format'],
+    [
+      'existing address',
+      'taken',
+      'pw123456',
+      422,
+      'user_already_exists',
+      'User already registered',
+    ],
+    [
+      'short password',
+      'fresh',
+      '12345',
+      422,
+      'weak_password',
+      'Password should be at least 6 characters.',
+    ],
+    [
+      'password over 72 characters',
+      'fresh',
+      'x'.repeat(73),
+      400,
+      'validation_failed',
+      'Password cannot be longer than 72 characters',
+    ],
+    [
+      'bad address',
+      'not-an-email',
+      'pw123456',
+      400,
+      'validation_failed',
+      'Unable to validate email address: invalid format',
+    ],
   ])('refuses %s', async (_name, who, password, status, code, message) => {
     let email = who === 'fresh' ? uniqueEmail() : who;
     if (who === 'taken') {
@@ -53,7 +97,9 @@ describe('sign-up with auto-confirm', () => {
   it('treats addresses without regard to case or surrounding spaces', async () => {
     const email = uniqueEmail();
     await server.client().auth.signUp({ email, password: 'pw123456' });
-    const { data, error } = await server.client().auth.signInWithPassword({ email: `  ${email.toUpperCase()} `, password: 'pw123456' });
+    const { data, error } = await server
+      .client()
+      .auth.signInWithPassword({ email: `  ${email.toUpperCase()} `, password: 'pw123456' });
     expect(error).toBeNull();
     expect(data.user?.email).toBe(email);
   });
@@ -82,7 +128,11 @@ describe('sign-up with a confirmation mail', () => {
     expect(data.user?.identities).toHaveLength(1);
 
     const early = await client.auth.signInWithPassword({ email, password: 'pw123456' });
-    expect(early.error).toMatchObject({ status: 400, code: 'email_not_confirmed', message: 'Email not confirmed' });
+    expect(early.error).toMatchObject({
+      status: 400,
+      code: 'email_not_confirmed',
+      message: 'Email not confirmed',
+    });
 
     const mail = await server.waitForMail(email);
     expect(mail.subject).toBe('Confirm your signup');
@@ -97,14 +147,24 @@ describe('sign-up with a confirmation mail', () => {
     const location = new URL(res.headers.get('location')!);
     expect(location.origin + location.pathname).toBe('http://127.0.0.1:5173/app');
     const fragment = new URLSearchParams(location.hash.slice(1));
-    expect([...fragment.keys()]).toEqual(['access_token', 'expires_at', 'expires_in', 'refresh_token', 'sb', 'token_type', 'type']);
+    expect([...fragment.keys()]).toEqual([
+      'access_token',
+      'expires_at',
+      'expires_in',
+      'refresh_token',
+      'sb',
+      'token_type',
+      'type',
+    ]);
     expect(fragment.get('type')).toBe('signup');
     const user = await client.auth.getUser(fragment.get('access_token')!);
     expect(user.data.user?.email_confirmed_at).toBeTruthy();
 
     const again = await fetch(mail.link!, { redirect: 'manual' });
     const failed = new URL(again.headers.get('location')!);
-    expect(failed.hash).toBe('#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired&sb=');
+    expect(failed.hash).toBe(
+      '#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired&sb=',
+    );
 
     const signIn = await client.auth.signInWithPassword({ email, password: 'pw123456' });
     expect(signIn.error).toBeNull();
@@ -118,7 +178,9 @@ describe('sign-up with a confirmation mail', () => {
   it('answers a registered address with an identity-less user and sends nothing', async () => {
     const account = await server.newAccount();
     const before = server.mails(account.email).length;
-    const { data, error } = await server.client().auth.signUp({ email: account.email, password: 'other-pass-1' });
+    const { data, error } = await server
+      .client()
+      .auth.signUp({ email: account.email, password: 'other-pass-1' });
     expect(error).toBeNull();
     expect(data.user?.identities).toEqual([]);
     expect(data.user?.id).not.toBe(account.user.id);
@@ -127,7 +189,13 @@ describe('sign-up with a confirmation mail', () => {
 
   it('ignores a redirect target outside the allowed origins', async () => {
     const email = uniqueEmail();
-    await server.client().auth.signUp({ email, password: 'pw123456', options: { emailRedirectTo: 'https://evil.example/steal' } });
+    await server
+      .client()
+      .auth.signUp({
+        email,
+        password: 'pw123456',
+        options: { emailRedirectTo: 'https://evil.example/steal' },
+      });
     const mail = await server.waitForMail(email);
     expect(new URL(mail.link!).searchParams.get('redirect_to')).toBe(server.url);
   });

@@ -128,7 +128,9 @@ export async function startCaptchaStub(): Promise<CaptchaStub> {
       res.setHeader('Content-Type', 'application/json');
       res.end(
         JSON.stringify(
-          ok ? { success: true, 'error-codes': [] } : { success: false, 'error-codes': ['invalid-input-response'] },
+          ok
+            ? { success: true, 'error-codes': [] }
+            : { success: false, 'error-codes': ['invalid-input-response'] },
         ),
       );
     });
@@ -150,15 +152,21 @@ function pgDatabase(): { url: string; drop: () => void } | null {
   const base = process.env.TALLO_TEST_PG_URL;
   if (!base) return null;
   const name = `tallo_t_${Date.now().toString(36)}_${randomBytes(4).toString('hex')}`;
-  const psql = existsSync('/usr/lib/postgresql/15/bin/psql') ? '/usr/lib/postgresql/15/bin/psql' : 'psql';
-  execFileSync(psql, [base, '-v', 'ON_ERROR_STOP=1', '-qc', `CREATE DATABASE ${name}`], { stdio: 'pipe' });
+  const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
+    ? '/usr/lib/postgresql/15/bin/psql'
+    : 'psql';
+  execFileSync(psql, [base, '-v', 'ON_ERROR_STOP=1', '-qc', `CREATE DATABASE ${name}`], {
+    stdio: 'pipe',
+  });
   const url = new URL(base);
   url.pathname = `/${name}`;
   return {
     url: url.toString(),
     drop: () => {
       try {
-        execFileSync(psql, [base, '-qc', `DROP DATABASE IF EXISTS ${name} WITH (FORCE)`], { stdio: 'pipe' });
+        execFileSync(psql, [base, '-qc', `DROP DATABASE IF EXISTS ${name} WITH (FORCE)`], {
+          stdio: 'pipe',
+        });
       } catch {
         // a database left behind is removed with the throw-away cluster
       }
@@ -201,7 +209,12 @@ export class TestServer {
   /** A supabase-js client with its own in-memory session storage. */
   client(): SupabaseClient {
     return createClient(this.url, this.key, {
-      auth: { storage: memoryStorage(), autoRefreshToken: false, persistSession: true, detectSessionInUrl: false },
+      auth: {
+        storage: memoryStorage(),
+        autoRefreshToken: false,
+        persistSession: true,
+        detectSessionInUrl: false,
+      },
       // Node 20 has no WebSocket; nothing here subscribes to realtime, so none is needed.
       realtime: { transport: NoWebSocket as never },
     });
@@ -215,7 +228,11 @@ export class TestServer {
     let session = data.session;
     if (!session) {
       const mail = await this.waitForMail(email);
-      const verified = await client.auth.verifyOtp({ email, token: mail.code ?? '', type: 'email' });
+      const verified = await client.auth.verifyOtp({
+        email,
+        token: mail.code ?? '',
+        type: 'email',
+      });
       if (verified.error) throw verified.error;
       session = verified.data.session;
     }
@@ -233,14 +250,25 @@ export class TestServer {
       body = typeof opts.body === 'string' ? opts.body : JSON.stringify(opts.body);
       headers['Content-Type'] ??= 'application/json';
     }
-    return fetch(this.url + path, { method: opts.method ?? (body ? 'POST' : 'GET'), headers, body, redirect: 'manual' });
+    return fetch(this.url + path, {
+      method: opts.method ?? (body ? 'POST' : 'GET'),
+      headers,
+      body,
+      redirect: 'manual',
+    });
   }
 
   /** Every mail written so far, oldest first. */
   mails(to?: string): Mail[] {
     const dir = join(this.dataDir, 'mail');
-    const files = existsSync(dir) ? readdirSync(dir).filter((f) => f.endsWith('.eml')).sort() : [];
-    return files.map((f) => parseMail(join(dir, f))).filter((m) => !to || m.to === to.toLowerCase());
+    const files = existsSync(dir)
+      ? readdirSync(dir)
+          .filter((f) => f.endsWith('.eml'))
+          .sort()
+      : [];
+    return files
+      .map((f) => parseMail(join(dir, f)))
+      .filter((m) => !to || m.to === to.toLowerCase());
   }
 
   /** The newest mail to `to`, waiting up to `timeoutMs` for one newer than `after` mails. */
@@ -255,7 +283,10 @@ export class TestServer {
   }
 
   /** Signs arbitrary claims with the server's JWT secret (for forged and expired tokens). */
-  sign(claims: Record<string, unknown>, header: Record<string, unknown> = { alg: 'HS256', typ: 'JWT' }): string {
+  sign(
+    claims: Record<string, unknown>,
+    header: Record<string, unknown> = { alg: 'HS256', typ: 'JWT' },
+  ): string {
     const enc = (v: unknown) => Buffer.from(JSON.stringify(v)).toString('base64url');
     const input = `${enc(header)}.${enc(claims)}`;
     return `${input}.${createHmac('sha256', jwtSecret).update(input).digest('base64url')}`;
@@ -278,7 +309,8 @@ function parseMail(file: string): Mail {
   const split = raw.indexOf('\n\n');
   const head = raw.slice(0, split);
   const text = raw.slice(split + 2);
-  const header = (name: string) => new RegExp(`^${name}: (.*)$`, 'mi').exec(head)?.[1]?.trim() ?? '';
+  const header = (name: string) =>
+    new RegExp(`^${name}: (.*)$`, 'mi').exec(head)?.[1]?.trim() ?? '';
   return {
     file,
     to: header('To').toLowerCase(),
@@ -296,15 +328,24 @@ export async function startServer(opts: ServerOptions = {}): Promise<TestServer>
   const captcha = opts.captcha ? await startCaptchaStub() : null;
   const db = pgDatabase();
   const args = [
-    '--listen', '127.0.0.1:0',
-    '--data', dataDir,
-    '--rate-sign-in', String(limits.signIn),
-    '--rate-refresh', String(limits.refresh),
-    '--rate-verify', String(limits.verify),
-    '--rate-otp', String(limits.otp),
-    '--rate-email', String(limits.email),
-    '--mail-interval', String(limits.mailInterval),
-    '--cors-origin', 'http://127.0.0.1:5173',
+    '--listen',
+    '127.0.0.1:0',
+    '--data',
+    dataDir,
+    '--rate-sign-in',
+    String(limits.signIn),
+    '--rate-refresh',
+    String(limits.refresh),
+    '--rate-verify',
+    String(limits.verify),
+    '--rate-otp',
+    String(limits.otp),
+    '--rate-email',
+    String(limits.email),
+    '--mail-interval',
+    String(limits.mailInterval),
+    '--cors-origin',
+    'http://127.0.0.1:5173',
   ];
   if (opts.autoConfirm ?? true) args.push('--auto-confirm');
   if (opts.otpExpiry) args.push('--otp-expiry', String(opts.otpExpiry));
@@ -323,7 +364,10 @@ export async function startServer(opts: ServerOptions = {}): Promise<TestServer>
   const proc = spawn(bin, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
   const log: string[] = [];
   const url = await new Promise<string>((done, fail) => {
-    const timer = setTimeout(() => fail(new Error(`server did not start:\n${log.join('')}`)), 30000);
+    const timer = setTimeout(
+      () => fail(new Error(`server did not start:\n${log.join('')}`)),
+      30000,
+    );
     proc.stderr!.setEncoding('utf8');
     proc.stderr!.on('data', (chunk: string) => {
       log.push(chunk);
@@ -348,15 +392,35 @@ export async function startServer(opts: ServerOptions = {}): Promise<TestServer>
 }
 
 /** A request sent exactly as written (fetch would tidy the path or refuse some headers). */
-export function rawRequest(url: string, path: string, headers: Record<string, string> = {}, body?: string) {
-  return new Promise<{ status: number; headers: Record<string, string | string[] | undefined>; body: string }>((done, fail) => {
+export function rawRequest(
+  url: string,
+  path: string,
+  headers: Record<string, string> = {},
+  body?: string,
+) {
+  return new Promise<{
+    status: number;
+    headers: Record<string, string | string[] | undefined>;
+    body: string;
+  }>((done, fail) => {
     const u = new URL(url);
-    const req = httpRequest({ host: u.hostname, port: u.port, path, method: body === undefined ? 'GET' : 'POST', headers }, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (c) => (text += c));
-      res.on('end', () => done({ status: res.statusCode ?? 0, headers: res.headers, body: text }));
-    });
+    const req = httpRequest(
+      {
+        host: u.hostname,
+        port: u.port,
+        path,
+        method: body === undefined ? 'GET' : 'POST',
+        headers,
+      },
+      (res) => {
+        let text = '';
+        res.setEncoding('utf8');
+        res.on('data', (c) => (text += c));
+        res.on('end', () =>
+          done({ status: res.statusCode ?? 0, headers: res.headers, body: text }),
+        );
+      },
+    );
     req.on('error', fail);
     if (body !== undefined) req.write(body);
     req.end();

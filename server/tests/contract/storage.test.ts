@@ -11,11 +11,15 @@ describe('public storage', () => {
     const folder = join(server.dataDir, 'storage', 'updates', 'folder');
     mkdirSync(folder, { recursive: true });
     writeFileSync(join(folder, 'my cat é.png'), bytes);
-    symlinkSync(join(server.dataDir, 'secrets'), join(server.dataDir, 'storage', 'updates', 'escape'));
+    symlinkSync(
+      join(server.dataDir, 'secrets'),
+      join(server.dataDir, 'storage', 'updates', 'escape'),
+    );
   });
   afterAll(() => server.stop());
 
-  const objectUrl = () => `${server.url}/storage/v1/object/public/updates/folder/${encodeURI('my cat é.png')}`;
+  const objectUrl = () =>
+    `${server.url}/storage/v1/object/public/updates/folder/${encodeURI('my cat é.png')}`;
 
   it('serves an object without any key, with its validators', async () => {
     const res = await fetch(objectUrl());
@@ -37,7 +41,9 @@ describe('public storage', () => {
     expect(part.headers.get('content-range')).toBe(`bytes 2-5/${bytes.length}`);
     expect(await part.text()).toBe('2345');
     const download = await fetch(`${objectUrl()}?download=report.png`);
-    expect(download.headers.get('content-disposition')).toBe("attachment; filename=report.png; filename*=UTF-8''report.png");
+    expect(download.headers.get('content-disposition')).toBe(
+      "attachment; filename=report.png; filename*=UTF-8''report.png",
+    );
   });
 
   it.each([
@@ -46,9 +52,21 @@ describe('public storage', () => {
     ['a bucket without a path', '/storage/v1/object/public/updates', 'NoSuchKey'],
     ['a folder', '/storage/v1/object/public/updates/folder', 'NoSuchKey'],
     ['dot-dot segments', '/storage/v1/object/public/updates/../../secrets/jwt_secret', undefined],
-    ['encoded dot-dot segments', '/storage/v1/object/public/updates/%2e%2e/%2e%2e/secrets/publishable_key', undefined],
-    ['encoded slashes', '/storage/v1/object/public/updates%2F..%2F..%2Fsecrets%2Fpublishable_key', undefined],
-    ['a link out of the bucket', '/storage/v1/object/public/updates/escape/publishable_key', 'NoSuchKey'],
+    [
+      'encoded dot-dot segments',
+      '/storage/v1/object/public/updates/%2e%2e/%2e%2e/secrets/publishable_key',
+      undefined,
+    ],
+    [
+      'encoded slashes',
+      '/storage/v1/object/public/updates%2F..%2F..%2Fsecrets%2Fpublishable_key',
+      undefined,
+    ],
+    [
+      'a link out of the bucket',
+      '/storage/v1/object/public/updates/escape/publishable_key',
+      'NoSuchKey',
+    ],
     ['a NUL byte', '/storage/v1/object/public/updates/folder/a%00.png', 'NoSuchKey'],
   ])('refuses %s', async (_name, path, code) => {
     const res = await rawRequest(server.url, path);
