@@ -42,6 +42,11 @@ std::string Dialect::like(std::string_view lhs, std::string_view pattern) const 
   return "tallo_like(" + std::string(lhs) + ", " + std::string(pattern) + ")";
 }
 
+std::string Dialect::lower(std::string_view expr) const {
+  if (engine == Engine::kPostgres) return "lower((" + std::string(expr) + ")" + ilike_collate + ")";
+  return "lower(" + std::string(expr) + ")";
+}
+
 std::unique_ptr<Database> open(const std::string& url, const std::string& schema_dir) {
   bool postgres = url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
   std::unique_ptr<Database> db = postgres ? open_postgres(url) : open_sqlite(url);

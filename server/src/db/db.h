@@ -62,6 +62,8 @@ struct Dialect {
   // Case-sensitive LIKE with the same escape rules (SQLite's own LIKE ignores ASCII case
   // and has no escape character by default).
   std::string like(std::string_view lhs, std::string_view pattern) const;
+  // Unicode lower case of `expr` (PostgreSQL's lower() folds only ASCII in a "C" cluster).
+  std::string lower(std::string_view expr) const;
   // Row lock suffix for SELECT inside a write transaction ("" on SQLite, where the
   // writer already holds the database, " FOR UPDATE" on PostgreSQL).
   std::string_view for_update() const { return engine == Engine::kPostgres ? " FOR UPDATE" : ""; }
