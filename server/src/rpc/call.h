@@ -52,5 +52,7 @@ const Procedure* find_procedure(std::string_view name);
 std::vector<Procedure> business_procedures();
 std::vector<Procedure> session_procedures();
 std::vector<Procedure> staff_procedures();
+std::vector<Procedure> stock_procedures();
+std::vector<Procedure> checkout_procedures();
 
 }  // namespace tallo::rpc

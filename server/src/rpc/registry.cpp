@@ -8,7 +8,8 @@ namespace tallo::rpc {
 const std::vector<Procedure>& procedures() {
   static const std::vector<Procedure> all = [] {
     std::vector<Procedure> out;
-    for (auto area : {business_procedures, session_procedures, staff_procedures}) {
+    for (auto area : {business_procedures, session_procedures, staff_procedures, stock_procedures,
+                      checkout_procedures}) {
       auto list = area();
       std::move(list.begin(), list.end(), std::back_inserter(out));
     }
