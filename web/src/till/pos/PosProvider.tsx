@@ -18,6 +18,9 @@ import { forgetStoredSession, readStoredSession, storeSession } from './staffSes
 import { canWith, currentStore, methodsByStore } from './storeRules';
 import type { PosContextValue, StaffSession, UnlockResult } from './types';
 import { useOnline } from './useOnline';
+import { PosLoadError } from './PosLoadError';
+import { OutboxStatusBar } from '../outbox/OutboxStatusBar';
+import { useOutbox } from '../outbox/useOutbox';
 
 const CASH_ONLY = ['cash'];
 const staffScoped = (query: Query) => !isPersistedQueryKey(query.queryKey);
@@ -140,6 +143,17 @@ export function PosProvider({ userId, children }: Props) {
 
   const refresh = useCallback(() => queryClient.invalidateQueries(), [queryClient]);
 
+  const outbox = useOutbox({
+    userId,
+    staffRef,
+    staff,
+    online,
+    rpc,
+    setOutboxSending,
+    queryClient,
+  });
+  const { checkout, queue, syncQueue, dropQueued, retryQueued } = outbox;
+
   const allStores = storesRead.data;
   const methodRows = methodsRead.data;
   const business = businessRead.data;
@@ -175,6 +189,11 @@ export function PosProvider({ userId, children }: Props) {
       setOutboxSending,
       online,
       refresh,
+      checkout,
+      queue,
+      syncQueue,
+      dropQueued,
+      retryQueued,
     };
   }, [
     allStores,
@@ -193,7 +212,34 @@ export function PosProvider({ userId, children }: Props) {
     setOutboxSending,
     online,
     refresh,
+    checkout,
+    queue,
+    syncQueue,
+    dropQueued,
+    retryQueued,
   ]);
 
-  return <PosContext.Provider value={value}>{children}</PosContext.Provider>;
+  // Without a connection and without a kept copy the business read never settles (it
+  // waits for the network) or fails; either way the till says so instead of loading on.
+  const stuck =
+    business === undefined && (businessRead.isError || businessRead.fetchStatus === 'paused');
+  const retry = () =>
+    void Promise.all(
+      [businessRead, storesRead, methodsRead].map((read) => read.refetch({ cancelRefetch: true })),
+    );
+
+  return (
+    <PosContext.Provider value={value}>
+      {stuck ? (
+        <PosLoadError
+          message={businessRead.error?.message ?? null}
+          retrying={businessRead.fetchStatus === 'fetching'}
+          onRetry={retry}
+        />
+      ) : (
+        children
+      )}
+      <OutboxStatusBar />
+    </PosContext.Provider>
+  );
 }

@@ -1,4 +1,6 @@
 import type { Amount } from '../../frame/format/money';
+import type { CheckoutOptions } from '../checkout/saleRequest';
+import type { CheckoutResult, OutboxEntry, SaleRequest } from '../checkout/types';
 
 /** The permission codes, in the order a session keeps them. */
 export const PERMISSIONS = [
@@ -93,4 +95,16 @@ export interface PosContextValue {
   setOutboxSending: (running: boolean) => void;
   online: boolean;
   refresh: () => Promise<void>;
+  /**
+   * Records a sale through `checkout_ref`, or queues it on this device when it may wait
+   * and the network is gone; throws a message ready to show.
+   */
+  checkout: (request: SaleRequest, options: CheckoutOptions) => Promise<CheckoutResult>;
+  /** The account's queued sales, oldest first. */
+  queue: OutboxEntry[];
+  /** Sends the waiting entries now, unless a run is going or the till cannot send. */
+  syncQueue: () => Promise<void>;
+  dropQueued: (ref: string) => void;
+  /** Puts a refused entry back in line. */
+  retryQueued: (ref: string) => void;
 }
