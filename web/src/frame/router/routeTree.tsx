@@ -149,7 +149,11 @@ const storesRoute = createRoute({
 });
 
 const appChildren = [
-  page(app, '/', { title: 'Register | Tallo', heading: 'nav.pos' }),
+  page(app, '/', {
+    title: 'Register | Tallo',
+    heading: 'nav.pos',
+    component: lazyPage(() => import('../../till/register/RegisterPage'), 'RegisterPage'),
+  }),
   page(app, 'dashboard', { title: 'Dashboard | Tallo', heading: 'nav.dashboard' }),
   page(app, 'sales', { title: 'Sales | Tallo', heading: 'nav.sales' }),
   page(app, 'sales/$id', { title: 'Sale details | Tallo', heading: 'nav.sales' }),
