@@ -1,5 +1,5 @@
 // Turns the register's cart and the dialog's answer into the arguments of the sale.
-import { roundCents } from './tenders';
+import { roundCents } from '../items/pricing';
 import type { CheckoutHandover, SaleRequest, Tender } from './types';
 
 export const NOTE_MAX = 500;

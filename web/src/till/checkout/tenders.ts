@@ -3,12 +3,8 @@
 import { isCash } from '../../frame/setup/paymentMethods';
 import { validatePin } from '../../frame/validate/rules';
 import { changeDue } from '../documents/receiptSources';
+import { roundCents } from '../items/pricing';
 import type { SaleKind, Tender } from './types';
-
-/** Round to cents, half up; the tiny nudge keeps 1.005 from landing on 1.00. */
-export function roundCents(value: number): number {
-  return Math.round((value + 2 ** -52) * 100) / 100;
-}
 
 /** A typed amount as a number; empty or unreadable text counts as 0. */
 export function typedAmount(text: string): number {
