@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { createQueryClient } from './frame/router/queryClient';
 import { createAppRouter } from './frame/router/router';
+import { localeReady, readStoredLocale } from './frame/i18n/locale';
 import { restorePersistedCaches } from './shell/restore';
 import './index.css';
 
@@ -12,8 +13,11 @@ void restorePersistedCaches();
 const queryClient = createQueryClient();
 const router = createAppRouter(queryClient);
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App router={router} queryClient={queryClient} />
-  </StrictMode>,
-);
+// A Chichewa till fetches its texts before the first paint rather than flashing English.
+void localeReady(readStoredLocale()).then(() => {
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <App router={router} queryClient={queryClient} />
+    </StrictMode>,
+  );
+});

@@ -1,56 +1,57 @@
-import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import type { SupabaseClient } from '@supabase/supabase-js';
 import { env } from '../../env';
-import { createRequestWrapper } from './requestWrapper';
-
-export interface BackendSettings {
-  url: string;
-  publishableKey: string;
-}
-
-/** The failure message when a required build-time setting is empty, or null. */
-export function missingSettingsMessage(settings: BackendSettings): string | null {
-  const missing = [
-    settings.url ? null : 'SUPABASE_URL',
-    settings.publishableKey ? null : 'SUPABASE_PUBLISHABLE_KEY',
-  ].filter((name) => name !== null);
-  if (missing.length === 0) return null;
-  return `Missing Supabase environment variable(s): ${missing.join(', ')}.`;
-}
-
-/** Builds a backend client; throws the missing-settings message when one is empty. */
-export function createBackendClient(
-  settings: BackendSettings,
-  send: typeof fetch = (...args) => fetch(...args),
-): SupabaseClient {
-  const missing = missingSettingsMessage(settings);
-  if (missing) {
-    console.error(`[Supabase] ${missing}`);
-    throw new Error(missing);
-  }
-  return createClient(settings.url, settings.publishableKey, {
-    auth: { persistSession: true, autoRefreshToken: true },
-    global: { fetch: createRequestWrapper(settings.publishableKey, send) },
-  });
-}
 
 let instance: SupabaseClient | null = null;
+let loading: Promise<SupabaseClient> | null = null;
+const waiting = new Set<(client: SupabaseClient) => void>();
 
-function sharedClient(): SupabaseClient {
-  instance ??= createBackendClient({
-    url: env.supabaseUrl,
-    publishableKey: env.supabasePublishableKey,
-  });
-  return instance;
+/**
+ * The one backend client of the page. Its library is fetched on first call; a missing
+ * setting or a failed fetch rejects this call and the next call tries again.
+ */
+export function loadBackendClient(): Promise<SupabaseClient> {
+  if (instance) return Promise.resolve(instance);
+  loading ??= import('./createClient')
+    .then(({ createBackendClient }) => {
+      instance ??= createBackendClient({
+        url: env.supabaseUrl,
+        publishableKey: env.supabasePublishableKey,
+      });
+      const created = instance;
+      for (const listener of [...waiting]) listener(created);
+      waiting.clear();
+      return created;
+    })
+    .finally(() => {
+      loading = null;
+    });
+  return loading;
 }
 
 /**
- * The one backend client of the page, created the first time any of its parts is
- * touched. A missing setting fails that use and the next use tries again.
+ * Calls `listener` with the client once it exists (at once when it already does),
+ * without fetching it. The result cancels a call that has not happened yet.
+ */
+export function onBackendClient(listener: (client: SupabaseClient) => void): () => void {
+  if (instance) {
+    listener(instance);
+    return () => {};
+  }
+  const entry = (client: SupabaseClient) => listener(client);
+  waiting.add(entry);
+  return () => {
+    waiting.delete(entry);
+  };
+}
+
+/**
+ * The loaded client for code that runs only after `loadBackendClient` has settled: the
+ * signed-in routes load it in their guard, the sign-in page before it sends anything.
  */
 export const backendClient: SupabaseClient = new Proxy({} as SupabaseClient, {
   get(_target, property) {
-    const client = sharedClient();
-    const value: unknown = Reflect.get(client, property, client);
-    return typeof value === 'function' ? value.bind(client) : value;
+    if (!instance) throw new Error('The backend client was used before it was loaded.');
+    const value: unknown = Reflect.get(instance, property, instance);
+    return typeof value === 'function' ? value.bind(instance) : value;
   },
 });

@@ -8,8 +8,15 @@ vi.mock('../../env', async (importOriginal) => {
   return { ...actual, env: settings };
 });
 
-const { backendClient } = await import('./client');
-const { createCurrentUser } = await import('./currentUser');
+const { backendClient, loadBackendClient } = await import('./client');
+const { createCurrentUser: createWith, maybeSignedIn } = await import('./currentUser');
+
+// A device that holds a session, unless a case says otherwise.
+const createCurrentUser = (
+  auth: Parameters<typeof createWith>[0],
+  now?: () => number,
+  maybe: () => boolean = () => true,
+) => createWith(auth, now, maybe);
 
 type Claims = { data: { claims: { sub?: string } } | null; error: { message: string } | null };
 
@@ -115,19 +122,45 @@ describe('currentUserId', () => {
   });
 });
 
+describe('without a session to check', () => {
+  it('answers null at once and never fetches the auth client', async () => {
+    const auth = vi.fn();
+    const { currentUserId } = createCurrentUser(auth, undefined, () => false);
+    expect(await currentUserId()).toBeNull();
+    expect(auth).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['nothing stored', '/app', null, false],
+    ['a stored session', '/app', { user: { id: 'u1' } }, true],
+    ['a stored entry without a user', '/app', { access_token: 'x' }, false],
+    ['a session arriving in a reset link', '/auth#access_token=a&type=recovery', null, true],
+    ['a refused mail link', '/auth#error_description=Expired', null, true],
+    ['a sign-in code in the query', '/app?code=abc', null, true],
+  ])('with %s', (_name, address, stored, expected) => {
+    window.history.replaceState(null, '', address);
+    if (stored) localStorage.setItem('sb-127-auth-token', JSON.stringify(stored));
+    expect(maybeSignedIn()).toBe(expected);
+    localStorage.clear();
+    window.history.replaceState(null, '', '/');
+  });
+});
+
 describe('shared backend client', () => {
-  it('fails each use while a setting is missing and is created once both are set', () => {
+  it('fails each load while a setting is missing and is created once both are set', async () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
     const message =
       'Missing Supabase environment variable(s): SUPABASE_URL, SUPABASE_PUBLISHABLE_KEY.';
-    expect(() => backendClient.from('items')).toThrow(message);
-    expect(() => backendClient.auth).toThrow(message);
+    await expect(loadBackendClient()).rejects.toThrow(message);
+    await expect(loadBackendClient()).rejects.toThrow(message);
     expect(errors).toHaveBeenCalledTimes(2);
+    expect(() => backendClient.auth).toThrow('used before it was loaded');
 
     settings.supabaseUrl = 'http://127.0.0.1:54321';
     settings.supabasePublishableKey = 'sb_publishable_test';
-    const auth = backendClient.auth;
-    expect(typeof auth.getClaims).toBe('function');
-    expect(backendClient.auth).toBe(auth);
+    const client = await loadBackendClient();
+    expect(await loadBackendClient()).toBe(client);
+    expect(typeof backendClient.auth.getClaims).toBe('function');
+    expect(backendClient.auth).toBe(client.auth);
   });
 });

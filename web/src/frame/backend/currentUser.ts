@@ -1,6 +1,7 @@
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { isNetworkError } from '../../shell/network';
-import { backendClient } from './client';
+import { storedAccountUserId } from '../setup/accountSession';
+import { loadBackendClient } from './client';
 
 type Auth = Pick<SupabaseClient['auth'], 'getClaims' | 'getSession'>;
 
@@ -39,8 +40,25 @@ async function lookUp(auth: Auth): Promise<string | null> {
   return storedSessionUserId(auth);
 }
 
-/** The signed-in account's user id, cached for 20 s, with one lookup at a time. */
-export function createCurrentUser(auth: () => Auth, now: () => number = Date.now) {
+// A mail link brings its session in the address; only the auth client can read it.
+const LINK_SESSION = /[#&?](access_token|refresh_token|code|error_description)=/;
+
+/** Whether this device may be signed in: a stored session, or one arriving by a link. */
+export function maybeSignedIn(): boolean {
+  if (typeof window !== 'undefined' && LINK_SESSION.test(window.location.href)) return true;
+  return storedAccountUserId() !== null;
+}
+
+/**
+ * The signed-in account's user id, cached for 20 s, with one lookup at a time. Without
+ * any session to check the answer is null at once, and the auth client is not fetched:
+ * the sign-in screen does not wait for it.
+ */
+export function createCurrentUser(
+  auth: () => Promise<Auth>,
+  now: () => number = Date.now,
+  maybeSignedInNow: () => boolean = maybeSignedIn,
+) {
   let found: { id: string; at: number } | null = null;
   let inFlight: Promise<string | null> | null = null;
   // Bumped by every session change, so an answer about the previous session is not kept.
@@ -49,10 +67,12 @@ export function createCurrentUser(auth: () => Auth, now: () => number = Date.now
   async function currentUserId(): Promise<string | null> {
     if (found && now() - found.at < CACHE_MS) return found.id;
     if (inFlight) return inFlight;
+    if (!maybeSignedInNow()) return null;
     const started = generation;
     // Started on a later tick so the in-flight marker is set before it can clear.
     const lookup: Promise<string | null> = Promise.resolve()
-      .then(() => lookUp(auth()))
+      .then(auth)
+      .then(lookUp)
       .then((id) => {
         if (id && started === generation) found = { id, at: now() };
         return id;
@@ -73,7 +93,7 @@ export function createCurrentUser(auth: () => Auth, now: () => number = Date.now
   return { currentUserId, forgetCurrentUser };
 }
 
-const shared = createCurrentUser(() => backendClient.auth);
+const shared = createCurrentUser(async () => (await loadBackendClient()).auth);
 
 /** The id of the signed-in account, or null; answers offline from the stored session. */
 export const currentUserId = shared.currentUserId;

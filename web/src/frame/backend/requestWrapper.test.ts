@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createBackendClient } from './client';
+import { createBackendClient } from './createClient';
 import { createRequestWrapper } from './requestWrapper';
 import { staffSessionKey } from './staffSession';
 

@@ -38,7 +38,8 @@ describe('LanguageSwitcher', () => {
     await userEvent.click(chichewa);
     expect(chichewa.getAttribute('aria-pressed')).toBe('true');
     expect(english.getAttribute('aria-pressed')).toBe('false');
-    expect(screen.getByRole('heading').textContent).toBe('Takulandiraninso.');
+    // The Chichewa texts are fetched on first use; the screen redraws when they arrive.
+    expect(await screen.findByRole('heading', { name: 'Takulandiraninso.' })).toBeTruthy();
     expect(localStorage.getItem('tallo-locale')).toBe('ny');
   });
 });

@@ -1,4 +1,5 @@
 /** The interface language: one per device, kept in local storage and a cookie. */
+import { dictionaryOf, loadDictionary } from './dictionaries';
 
 export const locales = ['en', 'ny'] as const;
 export type Locale = (typeof locales)[number];
@@ -8,6 +9,9 @@ const COOKIE_ATTRIBUTES = ';path=/;max-age=31536000;samesite=lax';
 const COOKIE_PATTERN = /(?:^|;\s*)tallo-locale=([^;]*)/;
 
 let current: Locale = 'en';
+// Changes with every language change and every dictionary arrival, so screens redraw
+// for both.
+let textsVersion = 0;
 const listeners = new Set<() => void>();
 
 export function isLocale(value: unknown): value is Locale {
@@ -64,8 +68,29 @@ export function setLocale(code: string): void {
     document.cookie = `${STORAGE_KEY}=${code}${COOKIE_ATTRIBUTES}`;
     applyToDocument(code);
   }
+  tell();
+  // Until its dictionary arrives the screens show English; they redraw once it has.
+  if (!dictionaryOf(code)) {
+    void loadDictionary(code).then(() => {
+      if (current === code) tell();
+    });
+  }
+}
+
+function tell(): void {
+  textsVersion += 1;
   // A copy, so a listener that unsubscribes while being told does not disturb the others.
   for (const listener of [...listeners]) listener();
+}
+
+/** A number that changes whenever the texts on screen should change. */
+export function getTextsVersion(): number {
+  return textsVersion;
+}
+
+/** Settles once the texts of `code` are in memory (or could not be fetched). */
+export function localeReady(code: Locale = current): Promise<void> {
+  return loadDictionary(code);
 }
 
 /** Applies the stored choice; the application root calls it once when it mounts. */

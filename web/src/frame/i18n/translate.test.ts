@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
-import { setLocale } from './locale';
+import { localeReady, setLocale } from './locale';
 import { isTextKey, translate, type TextKey } from './translate';
 
 // A partial Chichewa dictionary, so the English fallback has something to fall back from.
@@ -56,8 +56,9 @@ describe('translate', () => {
     expect(translate(key, params)).toBe(expected);
   });
 
-  it('follows the current language and falls back to English for a missing text', () => {
+  it('follows the current language and falls back to English for a missing text', async () => {
     setLocale('ny');
+    await localeReady('ny');
     expect(translate('common.save')).toBe('Sungani');
     expect(translate('till.itemsCount', { count: 1 })).toBe('1 chinthu');
     expect(translate('till.itemsCount', { count: 3 })).toBe('3 zinthu');
@@ -65,8 +66,9 @@ describe('translate', () => {
     expect(consoleError).toHaveBeenCalledWith(expect.stringContaining('common.cancel'));
   });
 
-  it('replaces a placeholder every time it occurs', () => {
+  it('replaces a placeholder every time it occurs', async () => {
     setLocale('ny');
+    await localeReady('ny');
     expect(translate('validate.required', { label: 'Dzina' })).toBe('Dzina: lembani Dzina');
   });
 

@@ -1,6 +1,6 @@
 /** Text lookup by key in the current language's dictionary. */
-import en from './en.json';
-import ny from './ny.json';
+import type en from './en.json';
+import { dictionaryOf, english, type Dictionary } from './dictionaries';
 import { getLocale, type Locale } from './locale';
 
 type English = typeof en;
@@ -13,13 +13,10 @@ export type TextParams = Readonly<
   Record<string, string | number | bigint | boolean | null | undefined>
 >;
 
-type Dictionary = Readonly<Record<string, Readonly<Record<string, string>>>>;
-
-const dictionaries: Readonly<Record<Locale, Dictionary>> = { en, ny };
 const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
 const reported = new Set<string>();
 
-function walk(dictionary: Dictionary, key: string): string | undefined {
+function walk(dictionary: Dictionary | undefined, key: string): string | undefined {
   let node: unknown = dictionary;
   for (const part of key.split('.')) {
     if (typeof node !== 'object' || node === null || !Object.hasOwn(node, part)) return undefined;
@@ -29,7 +26,7 @@ function walk(dictionary: Dictionary, key: string): string | undefined {
 }
 
 function resolve(locale: Locale, key: string): string | undefined {
-  return walk(dictionaries[locale], key) ?? walk(dictionaries.en, key);
+  return walk(dictionaryOf(locale), key) ?? walk(english, key);
 }
 
 function reportMissing(locale: Locale, key: string, inEnglish: boolean): void {
@@ -54,7 +51,7 @@ function interpolate(text: string, params: TextParams): string {
 
 /** Whether a key built at run time (a status or reason code, say) names a text. */
 export function isTextKey(key: string): key is TextKey {
-  return !key.endsWith('_one') && walk(dictionaries.en, key) !== undefined;
+  return !key.endsWith('_one') && walk(english, key) !== undefined;
 }
 
 /**
@@ -67,7 +64,9 @@ export function translate(key: TextKey, params?: TextParams): string {
   if (params !== undefined && Number(params.count) === 1) text = resolve(locale, `${key}_one`);
   if (text === undefined) {
     text = resolve(locale, key);
-    if (text === undefined || walk(dictionaries[locale], key) === undefined) {
+    // A language still being fetched is not missing anything yet.
+    const dictionary = dictionaryOf(locale);
+    if (text === undefined || (dictionary && walk(dictionary, key) === undefined)) {
       reportMissing(locale, key, text !== undefined);
     }
   }

@@ -1,12 +1,12 @@
 import { useSyncExternalStore } from 'react';
-import { getLocale, locales, setLocale, subscribeLocale, type Locale } from './locale';
+import { getLocale, getTextsVersion, locales, setLocale, subscribeLocale } from './locale';
 import { translate } from './translate';
 
 // Rendering ahead of time has no stored choice to read, so it is always English.
-const serverLocale = (): Locale => 'en';
+const serverVersion = (): number => 0;
 
-/** What a screen needs to show text; reading `locale` redraws the screen when it changes. */
+/** What a screen needs to show text; the screen redraws when the language or its texts change. */
 export function useLocale() {
-  const locale = useSyncExternalStore(subscribeLocale, getLocale, serverLocale);
-  return { t: translate, locale, setLocale, locales };
+  useSyncExternalStore(subscribeLocale, getTextsVersion, serverVersion);
+  return { t: translate, locale: getLocale(), setLocale, locales };
 }

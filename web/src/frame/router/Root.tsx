@@ -1,7 +1,6 @@
-import { useEffect, useLayoutEffect } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, type ComponentType } from 'react';
 import { Outlet, useRouter } from '@tanstack/react-router';
 import { useQueryClient } from '@tanstack/react-query';
-import { Toaster } from 'sonner';
 import { isDesktop } from '../../shell/host';
 import { routeExternalLinks } from '../../shell/links';
 import { syncLocale } from '../i18n/locale';
@@ -9,6 +8,15 @@ import { ConsentNotice } from './ConsentNotice';
 import { DocumentTitle } from './DocumentTitle';
 import { followSessionEvents } from './sessionEvents';
 import { ROOT_TITLE } from './titles';
+
+// Not part of the first screen. Without its code (offline right after an update) the
+// till still works, only without notifications.
+const Notifications = lazy((): Promise<{ default: ComponentType }> =>
+  import('./Notifications').then(
+    (module) => ({ default: module.Notifications }),
+    () => ({ default: () => null }),
+  ),
+);
 
 /** Around every route: language, session events, outside links and notifications. */
 export function Root() {
@@ -27,14 +35,9 @@ export function Root() {
       <DocumentTitle fallback={ROOT_TITLE} />
       <Outlet />
       {!isDesktop() && <ConsentNotice />}
-      <Toaster
-        position="bottom-right"
-        visibleToasts={3}
-        duration={4000}
-        richColors
-        closeButton
-        style={{ fontFamily: 'var(--font-sans)' }}
-      />
+      <Suspense fallback={null}>
+        <Notifications />
+      </Suspense>
     </>
   );
 }

@@ -7,6 +7,7 @@ import {
 } from '@tanstack/react-router';
 import type { QueryClient } from '@tanstack/react-query';
 import { isDesktop } from '../../shell/host';
+import { loadBackendClient } from '../backend/client';
 import { currentUserId } from '../backend/currentUser';
 import type { TextKey } from '../i18n/translate';
 import { arrivedForRecovery } from '../signin/recoveryArrival';
@@ -78,6 +79,8 @@ const signedInRoute = createRoute({
   beforeLoad: async () => {
     const id = await currentUserId();
     if (!id) throw redirect({ to: '/auth', replace: true });
+    // Every screen below calls the backend through the loaded client.
+    await loadBackendClient();
     return { user: { id } };
   },
 });

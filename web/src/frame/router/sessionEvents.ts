@@ -1,7 +1,7 @@
 import type { AuthChangeEvent } from '@supabase/supabase-js';
 import type { QueryClient } from '@tanstack/react-query';
 import { clearPersistedCaches } from '../../shell/queryCache';
-import { backendClient } from '../backend/client';
+import { onBackendClient } from '../backend/client';
 import { forgetCurrentUser } from '../backend/currentUser';
 
 interface Guards {
@@ -27,19 +27,24 @@ export async function onSessionEvent(
   }
 }
 
-/** Follows the account session for the life of the page; returns the unsubscribe. */
+/**
+ * Follows the account session for the life of the page, from the moment the backend
+ * client exists (no session can change before); returns the unsubscribe.
+ */
 export function followSessionEvents(guards: Guards, queryClient: QueryClient): () => void {
-  try {
-    const { data } = backendClient.auth.onAuthStateChange((event) => {
+  let unsubscribe = () => {};
+  const cancel = onBackendClient((client) => {
+    const { data } = client.auth.onAuthStateChange((event) => {
       // At once, so a navigation right after sign-in or sign-out never sees the old id.
       forgetCurrentUser();
       // The auth client holds its lock while it reports; guards that ask it for the
       // user must run after the report has returned.
       setTimeout(() => void onSessionEvent(event, guards, queryClient), 0);
     });
-    return () => data.subscription.unsubscribe();
-  } catch {
-    // Without backend settings there is no session to follow; the guards show why.
-    return () => {};
-  }
+    unsubscribe = () => data.subscription.unsubscribe();
+  });
+  return () => {
+    cancel();
+    unsubscribe();
+  };
 }

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useNavigate } from '@tanstack/react-router';
 import { toast } from 'sonner';
-import { backendClient } from '../backend/client';
+import { loadBackendClient, onBackendClient } from '../backend/client';
 import { gateBlock, gateClear, gateFail, formatWait, signInPolicy } from '../gate/attemptGate';
 import { useGateRemaining } from '../gate/useGateRemaining';
 import { LanguageSwitcher } from '../i18n/LanguageSwitcher';
@@ -44,16 +44,24 @@ export function SignInPage() {
   useEffect(() => {
     const refusal = takeLinkError();
     if (refusal) toast.error(refusal);
-    try {
-      const { data } = backendClient.auth.onAuthStateChange((event) => {
+    let unsubscribe = () => {};
+    const cancel = onBackendClient((client) => {
+      const { data } = client.auth.onAuthStateChange((event) => {
         if (event !== 'PASSWORD_RECOVERY') return;
         setMode('recover');
         setPanel(null);
       });
-      return () => data.subscription.unsubscribe();
-    } catch {
-      return undefined;
-    }
+      unsubscribe = () => data.subscription.unsubscribe();
+    });
+    // Fetched once the form is on screen, so it is ready by the time the form is sent;
+    // a reset link's session is read by the client as it starts. A missing setting is
+    // reported when the form is sent.
+    const later = setTimeout(() => loadBackendClient().catch(() => {}), 0);
+    return () => {
+      clearTimeout(later);
+      cancel();
+      unsubscribe();
+    };
   }, []);
 
   const switchMode = (next: AuthMode) => {

@@ -1,5 +1,5 @@
 import { apiUrl } from '../../shell/urls';
-import { backendClient } from '../backend/client';
+import { loadBackendClient } from '../backend/client';
 import type { AuthMode } from './authRules';
 
 export type AuthOutcome =
@@ -29,7 +29,7 @@ export async function sendAuthRequest(
 ): Promise<AuthOutcome> {
   const address = email.trim();
   const token = captchaToken || undefined;
-  const auth = backendClient.auth;
+  const { auth } = await loadBackendClient();
   switch (mode) {
     case 'in': {
       const { error } = await auth.signInWithPassword({

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, expect, it } from 'vitest';
 import { act, cleanup, render, screen } from '@testing-library/react';
-import { setLocale } from '../i18n/locale';
+import { localeReady, setLocale } from '../i18n/locale';
 import { StatusBadge, StoreTypeBadge } from './StatusBadge';
 
 afterEach(() => {
@@ -9,7 +9,7 @@ afterEach(() => {
   act(() => setLocale('en'));
 });
 
-it('names known statuses in the current language and shows unknown codes as they are', () => {
+it('names known statuses in the current language and shows unknown codes as they are', async () => {
   render(
     <>
       <StatusBadge status="completed" />
@@ -22,7 +22,10 @@ it('names known statuses in the current language and shows unknown codes as they
   for (const text of ['Paid', 'toString', 'voided_by_bank', 'Approval', 'Direct sale']) {
     expect(screen.getByText(text)).toBeTruthy();
   }
-  act(() => setLocale('ny'));
+  await act(async () => {
+    setLocale('ny');
+    await localeReady('ny');
+  });
   expect(screen.getByText('Yalipidwa')).toBeTruthy();
   expect(screen.getByText('Kugulitsa mwachindunji')).toBeTruthy();
   expect(screen.getByText('voided_by_bank')).toBeTruthy();
