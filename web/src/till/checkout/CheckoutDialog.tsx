@@ -92,15 +92,23 @@ export function CheckoutDialog({ handover, methods, money, submitting, onSubmit,
         <Dialog.Overlay className="fixed inset-0 z-50 bg-foreground/40" />
         <Dialog.Content
           aria-describedby={undefined}
+          // The dialog itself takes focus, so Enter and the digit keys go to the keypad
+          // rather than pressing "Back to sale".
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            (event.currentTarget as HTMLElement).focus();
+          }}
           className={cx(
-            'fixed top-1/2 left-1/2 z-50 flex max-h-[calc(100dvh-1rem)] w-[calc(100vw-1rem)] -translate-x-1/2 -translate-y-1/2 flex-col overflow-hidden rounded-lg border border-border bg-card shadow-xl',
+            'fixed top-1/2 left-1/2 z-50 flex outline-none max-h-[calc(100dvh-1rem)] w-[calc(100vw-1rem)] -translate-x-1/2 -translate-y-1/2 flex-col overflow-hidden rounded-lg border border-border bg-card shadow-xl',
             approval ? 'max-w-lg' : 'max-w-lg lg:max-w-4xl',
           )}
         >
-          <header className="flex items-start gap-3 border-b border-border px-5 py-4">
+          <header className="flex flex-wrap items-start gap-x-3 gap-y-1 border-b border-border px-5 py-4">
             <button
               type="button"
-              className={buttonClass('ghost', 'sm') + ' -ml-2'}
+              className={
+                buttonClass('ghost', 'sm') + ' -ml-2 basis-full justify-start sm:basis-auto'
+              }
               disabled={submitting}
               onClick={onClose}
             >
@@ -234,7 +242,9 @@ export function CheckoutDialog({ handover, methods, money, submitting, onSubmit,
             )}
             <button
               type="button"
-              className={buttonClass('primary') + ' h-12 min-w-40 px-6 text-base'}
+              className={
+                buttonClass('primary') + ' h-12 w-full px-6 text-base sm:w-auto sm:min-w-40'
+              }
               disabled={!ready}
               aria-busy={submitting}
               onClick={submit}

@@ -65,7 +65,7 @@ export function ApprovalPinField({ value, disabled, onChange }: PinProps) {
   return (
     <Field label={t('till.managerPinOverCap')}>
       <input
-        className={inputClass + ' tracking-widest'}
+        className={inputClass + ' tracking-widest placeholder:tracking-normal'}
         type="password"
         inputMode="numeric"
         autoComplete="off"

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { FileDown, MessageCircle, Printer } from 'lucide-react';
 import { Dialog } from 'radix-ui';
 import { toast } from 'sonner';
@@ -30,6 +30,7 @@ function dialogTitle(
 export function ReceiptDialog({ data, money, onClose }: Props) {
   const { t } = useLocale();
   const [saving, setSaving] = useState(false);
+  const newSale = useRef<HTMLButtonElement>(null);
   if (!data) return null;
 
   const savePdf = async () => {
@@ -55,6 +56,11 @@ export function ReceiptDialog({ data, money, onClose }: Props) {
         <Dialog.Overlay className="fixed inset-0 z-50 bg-foreground/40" />
         <Dialog.Content
           aria-describedby={undefined}
+          // Enter starts the next sale straight away.
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            newSale.current?.focus();
+          }}
           className="fixed top-1/2 left-1/2 z-50 grid max-h-[calc(100dvh-2rem)] w-[calc(100vw-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 gap-5 overflow-y-auto rounded-lg border border-border bg-card p-6 text-center shadow-xl"
         >
           <div className="grid gap-1">
@@ -92,7 +98,12 @@ export function ReceiptDialog({ data, money, onClose }: Props) {
               {t('till.whatsapp')}
             </button>
           </div>
-          <button type="button" className={buttonClass('primary') + ' h-12'} onClick={onClose}>
+          <button
+            ref={newSale}
+            type="button"
+            className={buttonClass('primary') + ' h-12'}
+            onClick={onClose}
+          >
             {t('till.newSale')}
           </button>
         </Dialog.Content>
