@@ -3,7 +3,7 @@ import { Minus, Plus } from 'lucide-react';
 import { useLocale } from '../../frame/i18n/useLocale';
 import { formatNumber } from '../../frame/format/number';
 import { Field } from '../../frame/ui/Field';
-import { buttonClass, inputClass } from '../../frame/ui/styles';
+import { buttonClass, captionClass, inputClass } from '../../frame/ui/styles';
 import { DISCOUNT_CAP_PCT, lineAboveCap, roundCents } from '../items/pricing';
 import { lineQuantity } from './lineRules';
 import { Modal } from './Modal';
@@ -78,7 +78,8 @@ function LineForm({
 
   return (
     <form className="grid gap-4" onSubmit={done}>
-      <Field label={t('till.lineQty')}>
+      <div className="grid gap-1.5">
+        <span className={captionClass}>{t('till.lineQty')}</span>
         <div className="flex items-center gap-2">
           <button
             type="button"
@@ -91,6 +92,7 @@ function LineForm({
           </button>
           <input
             className={`${inputClass} text-center tabular-nums`}
+            aria-label={t('till.lineQty')}
             inputMode="numeric"
             value={qtyText}
             onChange={(event) => setQtyText(event.target.value.replace(/\D/g, ''))}
@@ -106,7 +108,7 @@ function LineForm({
             <Plus aria-hidden />
           </button>
         </div>
-      </Field>
+      </div>
       <Field label={t('till.lineDiscount')}>
         <input
           className={`${inputClass} tabular-nums`}

@@ -1,6 +1,7 @@
 import { useLocale } from '../../frame/i18n/useLocale';
 import { EmptyState } from '../../frame/ui/EmptyState';
 import { NoAccess } from '../../frame/ui/NoAccess';
+import { CheckoutFlow } from '../checkout/CheckoutFlow';
 import { usePos } from '../pos/usePos';
 import { Register } from './Register';
 
@@ -10,5 +11,5 @@ export function RegisterPage() {
   const { can, store } = usePos();
   if (!can(['sell'])) return <NoAccess />;
   if (!store) return <EmptyState title={t('till.addStoreFirst')} />;
-  return <Register key={store.id} store={store} />;
+  return <Register key={store.id} store={store} checkout={CheckoutFlow} />;
 }
