@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { toast } from 'sonner';
 import { useLocale } from '../../frame/i18n/useLocale';
@@ -27,11 +27,15 @@ export function CheckoutFlow({ handover, onClose, onRecorded }: Props) {
   const queryClient = useQueryClient();
   const { store, business, staff, paymentMethods, money, checkout } = usePos();
   const [submitting, setSubmitting] = useState(false);
+  // The state above redraws the dialog; this guard also stops a second click that lands
+  // before that redraw.
+  const inFlight = useRef(false);
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
 
   const submit = async (submission: CheckoutSubmission) => {
-    if (!handover || !store || submitting) return;
+    if (!handover || !store || inFlight.current) return;
     const request = buildSaleRequest(store.id, handover, submission);
+    inFlight.current = true;
     setSubmitting(true);
     try {
       const result = await checkout(request, checkoutOptions(handover));
@@ -75,6 +79,7 @@ export function CheckoutFlow({ handover, onClose, onRecorded }: Props) {
     } catch (error) {
       toast.error(messageOf(error));
     } finally {
+      inFlight.current = false;
       setSubmitting(false);
     }
   };
