@@ -5,15 +5,7 @@
 # keep-alive load generator.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${TALLO_SERVER_BIN:-$root/build/run/server/tallo-server}
-data=$(mktemp -d)
-log=$data/server.log
-"$bin" --listen 127.0.0.1:0 --data "$data" --auto-confirm --rate-sign-in 0 --rate-otp 0 2>"$log" &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$data"' EXIT
-for _ in $(seq 100); do grep -q 'listening on' "$log" && break; sleep 0.1; done
-url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$log" | head -1)
-key=$(cat "$data/secrets/publishable_key")
+source "$root/scripts/bench.d/lib/server.sh"
 
 # An account, its business and an unlocked owner, through the real endpoints.
 read -r token session store <<<"$(python3 - "$url" "$key" <<'PY'

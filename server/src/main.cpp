@@ -8,6 +8,7 @@
 
 #include "auth/mailer.h"
 #include "auth/service.h"
+#include "catalogue/catalogue.h"
 #include "config/cli.h"
 #include "config/secrets.h"
 #include "db/db.h"
@@ -31,6 +32,8 @@ int serve(tallo::config::Config cfg, bool api_url_defaulted) {
   signal(SIGPIPE, SIG_IGN);
 
   auto db = tallo::db::open(cfg.db_url, cfg.schema_dir);
+  // A schema that drifted from the catalogue would turn reads into SQL errors later.
+  tallo::catalogue::verify(*db);
   tallo::http::Server server(cfg, *db);
   int port = server.bind();
   if (port < 0) {

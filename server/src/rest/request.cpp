@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "http/query.h"
 #include "rest/grammar.h"
 #include "rest/limits.h"
 #include "rest/problem.h"
@@ -9,31 +10,6 @@
 namespace tallo::rest {
 
 namespace {
-
-int hex_value(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
-
-std::string url_decode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char ch = s[i];
-    if (ch == '+') {
-      out.push_back(' ');
-    } else if (ch == '%' && i + 2 < s.size() + 0 && hex_value(s[i + 1]) >= 0 &&
-               hex_value(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
 
 bool valid_utf8(std::string_view s) {
   size_t i = 0;
@@ -151,8 +127,8 @@ std::vector<std::pair<std::string, std::string>> decode_query(std::string_view r
     std::string_view piece = raw.substr(start, end - start);
     size_t eq = piece.find('=');
     if (eq != std::string_view::npos) {
-      std::string key = url_decode(piece.substr(0, eq));
-      std::string value = url_decode(piece.substr(eq + 1));
+      std::string key = http::form_decode(piece.substr(0, eq));
+      std::string value = http::form_decode(piece.substr(eq + 1));
       if (!valid_utf8(key) || !valid_utf8(value)) {
         throw Problem(400, "PGRST100", "\"failed to parse query string\"",
                       "the query string is not valid UTF-8");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "access/rules.h"
 #include "api.h"
 
 namespace tallo::rpc {
@@ -15,6 +16,12 @@ namespace tallo::rpc {
 // (400, code P0001, as a raised exception reaches supabase-js).
 struct Refusal : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// A refusal that keeps what the procedure wrote before it (a wrong PIN still counts
+// against the throttle although the call fails). Throw it before writing anything else.
+struct KeptRefusal : Refusal {
+  using Refusal::Refusal;
 };
 
 // An argument is missing or of the wrong type (400, code 22023).
@@ -33,9 +40,9 @@ struct NotSignedIn : std::runtime_error {
   NotSignedIn() : std::runtime_error("Sign in to continue.") {}
 };
 
-// The refusal every staff-scoped procedure gives when the session has ended; the till
-// ends its session when a message contains "Locked".
-inline constexpr const char* kLockedMessage = "Locked. Enter your PIN to continue.";
+// The refusal every staff-scoped procedure gives when the session has ended, the same
+// text reads give.
+using access::kLockedMessage;
 
 // A PostgREST error body: {"code","details","hint","message"}.
 ApiResponse error_response(int status, const std::string& code, const std::string& message,

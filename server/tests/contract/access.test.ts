@@ -6,7 +6,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { randomUUID } from 'node:crypto';
 import { startServer, type TestServer } from './harness';
-import { addItems, newShop, sqliteOnly, tillClient, type Shop } from './rest-fixture';
+import { addItems, newShop, tillClient, type Shop } from './rest-fixture';
 
 let server: TestServer;
 let a: Shop;
@@ -16,14 +16,12 @@ beforeAll(async () => {
   server = await startServer();
   a = await newShop(server, '1357');
   b = await newShop(server, '2468');
-  if (!sqliteOnly) {
-    addItems(server, a, [
-      { id: randomUUID(), name: 'Soap A', sku: 'A1', price: 500, qty: 100, cost: 300 },
-    ]);
-    addItems(server, b, [
-      { id: randomUUID(), name: 'Soap B', sku: 'B1', price: 600, qty: 100, cost: 400 },
-    ]);
-  }
+  addItems(server, a, [
+    { id: randomUUID(), name: 'Soap A', sku: 'A1', price: 500, qty: 100, cost: 300 },
+  ]);
+  addItems(server, b, [
+    { id: randomUUID(), name: 'Soap B', sku: 'B1', price: 600, qty: 100, cost: 400 },
+  ]);
 });
 afterAll(() => server.stop());
 
@@ -57,7 +55,7 @@ describe('before a staff member unlocks', () => {
 });
 
 describe('with a live staff session', () => {
-  it.skipIf(sqliteOnly)('reads the business rows and never another business', async () => {
+  it('reads the business rows and never another business', async () => {
     const own = await a.till.from('products').select('name, product_costs(cost)');
     expect(own.data).toEqual([{ name: 'Soap A', product_costs: { cost: 3 } }]);
     const staff = await a.till.from('staff').select('id,name,store_id,active,is_owner,permissions');

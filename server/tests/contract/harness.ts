@@ -179,6 +179,8 @@ export class TestServer {
   readonly key: string;
   readonly dataDir: string;
   readonly captcha: CaptchaStub | null;
+  /** The PostgreSQL database this server uses, or null on its SQLite file. */
+  readonly dbUrl: string | null;
   private readonly proc: ChildProcess;
   private readonly log: string[];
   private readonly dropDb: (() => void) | null;
@@ -188,6 +190,7 @@ export class TestServer {
     key: string;
     dataDir: string;
     captcha: CaptchaStub | null;
+    dbUrl: string | null;
     proc: ChildProcess;
     log: string[];
     dropDb: (() => void) | null;
@@ -196,6 +199,7 @@ export class TestServer {
     this.key = init.key;
     this.dataDir = init.dataDir;
     this.captcha = init.captcha;
+    this.dbUrl = init.dbUrl;
     this.proc = init.proc;
     this.log = init.log;
     this.dropDb = init.dropDb;
@@ -388,7 +392,16 @@ export async function startServer(opts: ServerOptions = {}): Promise<TestServer>
     });
   });
   const key = readFileSync(join(dataDir, 'secrets', 'publishable_key'), 'utf8').trim();
-  return new TestServer({ url, key, dataDir, captcha, proc, log, dropDb: db?.drop ?? null });
+  return new TestServer({
+    url,
+    key,
+    dataDir,
+    captcha,
+    dbUrl: db?.url ?? null,
+    proc,
+    log,
+    dropDb: db?.drop ?? null,
+  });
 }
 
 /** A request sent exactly as written (fetch would tidy the path or refuse some headers). */

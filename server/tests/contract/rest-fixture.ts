@@ -1,17 +1,15 @@
 /**
  * Test-only fixture loader for the REST contract tests: a signed-up account with its
  * business set up and the owner unlocked (through the real procedures), plus item and
- * sale rows written straight into the server's SQLite file, because no procedure in
- * these suites writes them. PostgreSQL runs have no file to write, so suites that need
- * these rows skip there (`sqliteOnly`).
+ * sale rows written straight into the server's database (its SQLite file, or its
+ * PostgreSQL database through psql), because no procedure in these suites writes them.
  */
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { memoryStorage, type Account, type TestServer } from './harness';
-
-export const sqliteOnly = Boolean(process.env.TALLO_TEST_PG_URL);
 
 export interface Shop {
   account: Account;
@@ -74,8 +72,19 @@ export function tillClient(server: TestServer, account: Account, token: string):
 const lit = (v: string | number | boolean | null): string =>
   v === null ? 'NULL' : typeof v === 'string' ? `'${v.replace(/'/g, "''")}'` : String(Number(v));
 
-/** Runs SQL on the server's database file (SQLite only). */
+const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
+  ? '/usr/lib/postgresql/15/bin/psql'
+  : 'psql';
+
+/** Runs SQL in one transaction on the server's database. */
 export function sql(server: TestServer, text: string): void {
+  if (server.dbUrl) {
+    execFileSync(psql, [server.dbUrl, '-v', 'ON_ERROR_STOP=1', '-q', '-1'], {
+      input: text,
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
+    return;
+  }
   execFileSync('sqlite3', ['-bail', join(server.dataDir, 'tallo.db')], {
     input: `PRAGMA busy_timeout = 5000;\nBEGIN IMMEDIATE;\n${text}\nCOMMIT;\n`,
     stdio: ['pipe', 'pipe', 'pipe'],

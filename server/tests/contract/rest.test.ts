@@ -6,7 +6,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { randomUUID } from 'node:crypto';
 import { startServer, type TestServer } from './harness';
-import { addItems, addSale, newShop, sqliteOnly, type Item, type Shop } from './rest-fixture';
+import { addItems, addSale, newShop, type Item, type Shop } from './rest-fixture';
 
 let server: TestServer;
 let shop: Shop;
@@ -32,7 +32,6 @@ const items: Item[] = awkward.map((name, i) => ({
 beforeAll(async () => {
   server = await startServer();
   shop = await newShop(server);
-  if (sqliteOnly) return;
   addItems(server, shop, items);
   addSale(server, shop, {
     id: randomUUID(),
@@ -54,7 +53,7 @@ beforeAll(async () => {
 });
 afterAll(() => server.stop());
 
-describe.skipIf(sqliteOnly)('reads with embeds', () => {
+describe('reads with embeds', () => {
   it('embeds lines and payments with money as decimal numbers', async () => {
     const { data, error } = await shop.till
       .from('sales')
@@ -111,7 +110,7 @@ describe.skipIf(sqliteOnly)('reads with embeds', () => {
   });
 });
 
-describe.skipIf(sqliteOnly)('filters with awkward values', () => {
+describe('filters with awkward values', () => {
   it.each(awkward)('eq finds %s exactly', async (name) => {
     const { data, error } = await shop.till.from('products').select('name').eq('name', name);
     expect(error).toBeNull();
@@ -163,7 +162,7 @@ describe.skipIf(sqliteOnly)('filters with awkward values', () => {
   });
 });
 
-describe.skipIf(sqliteOnly)('order, range, count, single', () => {
+describe('order, range, count, single', () => {
   it('orders with nulls first and pages with an exact count', async () => {
     const page = await shop.till
       .from('products')
