@@ -5,7 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { PASSWORD, REPO_DIR, signInThroughPage, type TestServer } from './harness';
-import { pinHeading, typePin, workspaceNav } from './posHelpers';
+import { pinHeading, typePin } from './posHelpers';
 
 export const DEMO_EMAIL = 'owner@demo.tallo.test';
 export const DEMO_OWNER_PIN = '2468';
@@ -57,7 +57,7 @@ export async function openTill(page: Page, pin: string): Promise<void> {
   await signInThroughPage(page, DEMO_EMAIL);
   await pinHeading(page).waitFor();
   await typePin(page, pin);
-  await workspaceNav(page).waitFor();
+  await searchBox(page).waitFor();
 }
 
 export const searchBox = (page: Page) => page.getByLabel('Search items by name or code');

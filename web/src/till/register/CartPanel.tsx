@@ -23,6 +23,8 @@ type Props = {
   onOrderNote: () => void;
   /** Absent while this till has no checkout to hand the cart to. */
   onCharge?: (kind: SaleKind) => void;
+  /** Inside the narrow-screen sheet the sheet's close button sits at the header's end. */
+  inSheet?: boolean;
   className?: string;
 };
 
@@ -39,6 +41,7 @@ export function CartPanel({
   onCustomer,
   onOrderNote,
   onCharge,
+  inSheet = false,
   className,
 }: Props) {
   const { t } = useLocale();
@@ -55,7 +58,12 @@ export function CartPanel({
       aria-label={t(approval ? 'till.currentInvoice' : 'till.currentSale')}
       className={cx(cardClass, 'flex min-h-0 flex-col', className)}
     >
-      <header className="flex items-start justify-between gap-3 border-b border-border p-4">
+      <header
+        className={cx(
+          'flex items-start justify-between gap-3 border-b border-border p-4',
+          inSheet && 'pr-14',
+        )}
+      >
         <div className="min-w-0">
           <h2 className="text-lg font-semibold text-foreground">
             {t(approval ? 'till.currentInvoice' : 'till.currentSale')}

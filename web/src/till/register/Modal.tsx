@@ -11,6 +11,8 @@ type Props = {
   description?: ReactNode;
   /** While set, the dialog refuses to close. */
   busy?: boolean;
+  /** The content shows its own heading; the title stays for screen readers. */
+  hideTitle?: boolean;
   /** "sheet" rises from the bottom edge, for the narrow-screen cart. */
   variant?: 'center' | 'sheet';
   className?: string;
@@ -30,6 +32,7 @@ export function Modal({
   title,
   description,
   busy = false,
+  hideTitle = false,
   variant = 'center',
   className,
   children,
@@ -51,7 +54,7 @@ export function Modal({
           onEscapeKeyDown={(event) => busy && event.preventDefault()}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
-          <div className="pr-8">
+          <div className={hideTitle ? 'sr-only' : 'pr-8'}>
             <Dialog.Title className="text-lg font-semibold text-foreground">{title}</Dialog.Title>
             {description && (
               <Dialog.Description className="mt-1 text-sm text-muted-foreground">

@@ -19,14 +19,16 @@ export function NarrowCartBar({ units, total, chargeLabel, canCharge, onReview, 
       <div className="mx-auto flex max-w-3xl items-center gap-2">
         <button
           type="button"
-          className={cx(buttonClass('outline'), 'h-12 flex-1 justify-between')}
+          className={cx(buttonClass('outline'), 'h-12 min-w-0 flex-1 justify-between gap-3 px-3')}
           onClick={onReview}
         >
-          <span className="flex items-center gap-2">
-            <ShoppingBag aria-hidden />
-            <span className="tabular-nums">{t('till.itemsCount', { count: units })}</span>
+          <ShoppingBag aria-hidden />
+          <span className="grid min-w-0 flex-1 text-left leading-tight">
+            <span className="truncate text-xs text-muted-foreground tabular-nums">
+              {t('till.itemsCount', { count: units })}
+            </span>
+            <span className="truncate font-semibold">{t('till.reviewSale')}</span>
           </span>
-          <span className="font-semibold">{t('till.reviewSale')}</span>
           <span className="font-semibold tabular-nums">{total}</span>
         </button>
         <button

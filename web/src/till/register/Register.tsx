@@ -125,16 +125,12 @@ export function Register({ store, checkout: Checkout }: Props) {
   }, [state]);
 
   const editingLine = state.cart.find((line) => line.p.id === editing) ?? null;
-  const chargeLabel = approval
-    ? t('till.sendForApproval')
-    : state.cart.length === 0
-      ? t('till.chargeShort')
-      : t('till.charge', { amount: money(totals.total) });
   const onCharge = Checkout ? charge : undefined;
 
-  const panel = (className: string) => (
+  const panel = (className: string, inSheet = false) => (
     <CartPanel
       className={className}
+      inSheet={inSheet}
       state={state}
       rows={rows}
       totals={totals}
@@ -183,7 +179,7 @@ export function Register({ store, checkout: Checkout }: Props) {
         <NarrowCartBar
           units={units}
           total={money(totals.total)}
-          chargeLabel={chargeLabel}
+          chargeLabel={approval ? t('till.sendForApproval') : t('till.chargeShort')}
           canCharge={Boolean(onCharge)}
           onReview={() => setSheet(true)}
           onCharge={() => charge('sale')}
@@ -194,9 +190,10 @@ export function Register({ store, checkout: Checkout }: Props) {
         onOpenChange={setSheet}
         variant="sheet"
         title={t(approval ? 'till.currentInvoice' : 'till.currentSale')}
+        hideTitle
         className="lg:hidden"
       >
-        {panel('border-0 max-h-[70dvh]')}
+        {panel('-mx-4 -mt-5 -mb-4 rounded-none border-0', true)}
       </Modal>
 
       <LineEditor
