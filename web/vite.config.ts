@@ -25,6 +25,20 @@ function sonnerStylesFromFile(): Plugin {
   };
 }
 
+// The host allows the CAPTCHA provider in its content policy only for an interface
+// built with a site key; this mark in index.html tells it so (see host/src/serve).
+function captchaMark(siteKey: string): Plugin {
+  return {
+    name: 'tallo:captcha-mark',
+    transformIndexHtml() {
+      if (!siteKey.trim()) return [];
+      return [
+        { tag: 'meta', attrs: { name: 'tallo-captcha', content: 'turnstile' }, injectTo: 'head' },
+      ];
+    },
+  };
+}
+
 export default defineConfig(({ mode, command }) => {
   // A build started from a test runner (NODE_ENV=test) is still the production
   // interface: React's development build would be measured and tested instead.
@@ -37,7 +51,12 @@ export default defineConfig(({ mode, command }) => {
     BUILD_SETTING_NAMES.map((name) => [name, loaded[name] ?? '']),
   );
   return {
-    plugins: [react(), tailwindcss(), sonnerStylesFromFile()],
+    plugins: [
+      react(),
+      tailwindcss(),
+      sonnerStylesFromFile(),
+      captchaMark(settings.TALLO_CAPTCHA_SITE_KEY),
+    ],
     define: {
       __TALLO_BUILD_ENV__: JSON.stringify(settings),
     },

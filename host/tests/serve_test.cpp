@@ -80,8 +80,8 @@ const serve::EmbeddedFile kFiles[] = {
 };
 
 serve::Responder responder() {
-  return serve::Responder(
-      kFiles, serve::Policy::base("https://api.example.test", "https://vendor.example.test"));
+  return serve::Responder(kFiles, serve::Policy::base("https://api.example.test",
+                                                      "https://vendor.example.test", false));
 }
 
 TEST(Responder, FallbackChain) {
@@ -122,7 +122,7 @@ TEST(Responder, HtmlGetsFreshNoncesDigestsAndPolicy) {
                               first.style_nonce + "\"></style><i>" + first.style_nonce + "</i>");
   EXPECT_EQ(first.policy,
             "default-src 'self'; "
-            "script-src 'self' 'unsafe-inline' https://challenges.cloudflare.com 'nonce-" +
+            "script-src 'self' 'unsafe-inline' 'nonce-" +
                 first.script_nonce +
                 "' 'sha256-abc='; "
                 "style-src 'self' 'unsafe-inline' 'nonce-" +
@@ -130,10 +130,26 @@ TEST(Responder, HtmlGetsFreshNoncesDigestsAndPolicy) {
                 "'; "
                 "img-src 'self' data: blob: https:; font-src 'self' data:; "
                 "connect-src 'self' http://localhost:8080 ws://localhost:8080 "
-                "https://api.example.test wss://api.example.test https://vendor.example.test "
-                "https://challenges.cloudflare.com; "
-                "frame-src https://challenges.cloudflare.com; media-src 'self' blob:; "
+                "https://api.example.test wss://api.example.test https://vendor.example.test; "
+                "frame-src 'none'; media-src 'self' blob:; "
                 "object-src 'none'; base-uri 'self'; form-action 'self'");
+}
+
+TEST(Policy, CaptchaProviderOnlyWithASiteKey) {
+  const std::string provider = "https://challenges.cloudflare.com";
+  for (bool with_captcha : {false, true}) {
+    const std::string text =
+        serve::Policy::base("https://a.test", "https://v.test", with_captcha).text();
+    EXPECT_EQ(text.find(provider) != std::string::npos, with_captcha) << text;
+    if (with_captcha) {
+      for (const char* directive : {"script-src", "connect-src", "frame-src"}) {
+        const auto start = text.find(directive);
+        ASSERT_NE(start, std::string::npos) << directive;
+        EXPECT_LT(text.find(provider, start), text.find(';', start)) << directive;
+      }
+      EXPECT_EQ(text.find("frame-src 'none'"), std::string::npos);
+    }
+  }
 }
 
 TEST(Responder, OtherFilesAreServedAsEmbedded) {
@@ -150,11 +166,14 @@ TEST(Policy, PlainHttpBackendGetsPlainWebSocket) {
 TEST(EmbeddedFiles, HoldTheInterfaceBuild) {
   auto files = serve::embedded_files();
   ASSERT_FALSE(files.empty());
-  const auto* index = serve::Responder(files, serve::Policy::base("", "")).find("/index.html");
+  const auto* index =
+      serve::Responder(files, serve::Policy::base("", "", false)).find("/index.html");
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(index->path, "/index.html");
   EXPECT_EQ(index->media_type, "text/html");
   EXPECT_NE(index->content.find("__HOST_STYLE_NONCE__"), std::string_view::npos);
+  EXPECT_EQ(serve::embedded_interface_uses_captcha(),
+            index->content.find(serve::kCaptchaMarker) != std::string_view::npos);
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end(),
                              [](const auto& a, const auto& b) { return a.path < b.path; }));
   for (const auto& file : files) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop host's real window under Xvfb, driven through WebKitWebDriver: the
-# bridge and every host command, dialogs, nonces, the single instance and a local
-# store that cannot be opened. Uses the sanitized build of scripts/build test.
+# bridge and every host command, dialogs, nonces, the single instance, a local
+# store that cannot be opened, and start-up to the PIN screen against a real
+# tallo-server on the backend origin the host was built for. Uses the sanitized
+# build of scripts/build test (TALLO_HOST_BINARY and TALLO_SERVER_BIN pick others).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary="${TALLO_HOST_BINARY:-$root/build/test/host/tallo-pos}"
@@ -9,6 +11,14 @@ if [ ! -x "$binary" ]; then
   echo "missing $binary: run scripts/build test first" >&2
   exit 1
 fi
+build_dir=$(dirname "$(dirname "$binary")")
+export TALLO_SERVER_BIN="${TALLO_SERVER_BIN:-$build_dir/server/tallo-server}"
+if [ ! -x "$TALLO_SERVER_BIN" ]; then
+  echo "missing $TALLO_SERVER_BIN: run scripts/build test first" >&2
+  exit 1
+fi
+origin=$(sed -n 's/^TALLO_BACKEND_ORIGIN:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+export TALLO_HOST_BACKEND_ORIGIN="${origin:-http://127.0.0.1:54321}"
 for tool in WebKitWebDriver xvfb-run xwininfo python3 node; do
   if ! command -v "$tool" >/dev/null; then
     echo "missing $tool: run scripts/setup" >&2
@@ -24,4 +34,5 @@ unset DBUS_SESSION_BUS_ADDRESS
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=spec \
   "$root/host/tests/window/host-window.test.mjs" \
+  "$root/host/tests/window/startup.test.mjs" \
   "$root/web/e2e/mirror-host.test.mjs"

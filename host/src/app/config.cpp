@@ -2,11 +2,17 @@
 
 #include <pthread.h>
 
+#include "serve/embedded.h"
+
 namespace app {
+
+serve::Policy base_policy(bool with_captcha) {
+  return serve::Policy::base(TALLO_BACKEND_ORIGIN, TALLO_VENDOR_ORIGIN, with_captcha);
+}
 
 std::unique_ptr<Config> build_config() {
   return std::make_unique<Config>(Config{serve::Responder(
-      serve::embedded_files(), serve::Policy::base(TALLO_BACKEND_ORIGIN, TALLO_VENDOR_ORIGIN))});
+      serve::embedded_files(), base_policy(serve::embedded_interface_uses_captcha()))});
 }
 
 bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {

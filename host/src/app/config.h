@@ -15,6 +15,9 @@ struct Config {
 
 std::unique_ptr<Config> build_config();
 
+// The content policy for interface documents built with or without a CAPTCHA site key.
+serve::Policy base_policy(bool with_captcha);
+
 // Runs `work` on a new thread with a stack of `stack_bytes` and waits for it.
 // False when the thread could not be created.
 bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/gtk/main_loop.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/single_instance.h"
+#include "serve/folder.h"
 #include "serve/responder.h"
 #include "store/local_store.h"
 
@@ -38,6 +41,23 @@ std::unique_ptr<store::LocalStore> open_store() {
   return std::move(std::get<std::unique_ptr<store::LocalStore>>(opened));
 }
 
+constexpr std::string_view kInterfaceOption = "--interface=";
+
+// Window tests run the host on an interface built for their own backend. Only the
+// automation mode, which hands the page to a WebDriver anyway, accepts it.
+std::unique_ptr<serve::FolderFiles> interface_folder(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (!arg.starts_with(kInterfaceOption)) continue;
+    auto loaded = serve::FolderFiles::load(arg.substr(kInterfaceOption.size()));
+    if (auto* reason = std::get_if<std::string>(&loaded)) {
+      std::fprintf(stderr, "tallo: interface folder unusable: %s\n", reason->c_str());
+      throw std::runtime_error(*reason);
+    }
+    return std::move(std::get<std::unique_ptr<serve::FolderFiles>>(loaded));
+  }
+  return nullptr;
+}
+
 int run(int argc, char** argv, const app::Config& config) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,6 +65,10 @@ int run(int argc, char** argv, const app::Config& config) {
   for (const auto& arg : args) options.automation = options.automation || arg == "--automation";
   options.bench = std::getenv("TALLO_BENCH") != nullptr;
   options.bridge_token = serve::new_nonce();
+  const auto folder = options.automation ? interface_folder(args) : nullptr;
+  std::optional<serve::Responder> folder_responder;
+  if (folder) folder_responder.emplace(folder->files(), app::base_policy(folder->uses_captcha()));
+  const serve::Responder& responder = folder_responder ? *folder_responder : config.responder;
 
   // Services, in order: single-instance guard, message boxes and external opener
   // (the desktop), the updater (not in this build).
@@ -60,7 +84,7 @@ int run(int argc, char** argv, const app::Config& config) {
 
   bridge::WorkerPool pool(2);
   bridge::Dispatcher dispatcher(pool, platform::gtk::post_to_main);
-  platform::gtk::MainWindow window(options, config.responder, dispatcher, desktop);
+  platform::gtk::MainWindow window(options, responder, dispatcher, desktop);
   main_window = &window;
   desktop.set_window(window.window());
 

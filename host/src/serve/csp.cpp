@@ -13,24 +13,32 @@ std::string websocket_origin(std::string_view origin) {
   return std::string(origin);
 }
 
-Policy Policy::base(std::string_view backend_origin, std::string_view vendor_origin) {
-  const std::string turnstile(kTurnstile);
+Policy Policy::base(std::string_view backend_origin, std::string_view vendor_origin,
+                    bool with_captcha) {
   Policy policy;
   policy.directives_ = {
       {"default-src", {"'self'"}},
-      {"script-src", {"'self'", "'unsafe-inline'", turnstile}},
+      {"script-src", {"'self'", "'unsafe-inline'"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
       {"img-src", {"'self'", "data:", "blob:", "https:"}},
       {"font-src", {"'self'", "data:"}},
       {"connect-src",
        {"'self'", "http://localhost:8080", "ws://localhost:8080", std::string(backend_origin),
-        websocket_origin(backend_origin), std::string(vendor_origin), turnstile}},
-      {"frame-src", {turnstile}},
+        websocket_origin(backend_origin), std::string(vendor_origin)}},
+      {"frame-src", {}},
       {"media-src", {"'self'", "blob:"}},
       {"object-src", {"'none'"}},
       {"base-uri", {"'self'"}},
       {"form-action", {"'self'"}},
   };
+  if (with_captcha) {
+    for (const char* directive : {"script-src", "connect-src", "frame-src"}) {
+      policy.add(directive, std::string(kTurnstile));
+    }
+  } else {
+    // An empty frame-src would allow nothing anyway; say so in the standard way.
+    policy.add("frame-src", "'none'");
+  }
   return policy;
 }
 

@@ -14,8 +14,10 @@ namespace serve {
 class Policy {
  public:
   // `backend_origin` and `vendor_origin` are the build-time origins the page
-  // talks to (for example "https://api.example.com").
-  static Policy base(std::string_view backend_origin, std::string_view vendor_origin);
+  // talks to (for example "https://api.example.com"). The CAPTCHA provider's origin
+  // is allowed only when the interface was built with a CAPTCHA site key.
+  static Policy base(std::string_view backend_origin, std::string_view vendor_origin,
+                     bool with_captcha);
 
   // Adds a source to a directive that exists in the policy.
   void add(std::string_view directive, std::string source);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "serve/embedded.h"
 #include "serve/inline_scripts.h"
 #include "serve/media_type.h"
 
@@ -102,8 +103,14 @@ void write_source(const fs::path& dist, const std::vector<Entry>& entries, std::
     }
     out << "},\n";
   }
+  const auto index = std::find_if(entries.begin(), entries.end(),
+                                  [](const Entry& e) { return e.path == "/index.html"; });
+  const bool captcha =
+      index != entries.end() && index->content.find(serve::kCaptchaMarker) != std::string::npos;
   out << "};\n\n}  // namespace\n\n"
-      << "std::span<const serve::EmbeddedFile> serve::embedded_files() { return kFiles; }\n";
+      << "std::span<const serve::EmbeddedFile> serve::embedded_files() { return kFiles; }\n"
+      << "bool serve::embedded_interface_uses_captcha() { return " << (captcha ? "true" : "false")
+      << "; }\n";
 }
 
 }  // namespace

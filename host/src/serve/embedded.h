@@ -18,4 +18,10 @@ struct EmbeddedFile {
 // The generated table, sorted by path.
 std::span<const EmbeddedFile> embedded_files();
 
+// Whether the interface was built with a CAPTCHA site key: its index.html then
+// carries kCaptchaMarker, which the interface build adds.
+bool embedded_interface_uses_captcha();
+
+inline constexpr std::string_view kCaptchaMarker = "<meta name=\"tallo-captcha\"";
+
 }  // namespace serve

@@ -16,9 +16,9 @@ export async function freePort() {
 }
 
 // Starts WebKitWebDriver with `env` (which the host inherits) and opens a session
-// whose browser is the host binary. Standard error of the driver and the host is
-// collected in `session.stderr`.
-export async function startSession({ binary, env }) {
+// whose browser is the host binary, started with `--automation` and `args`. Standard
+// error of the driver and the host is collected in `session.stderr`.
+export async function startSession({ binary, env, args = [] }) {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
     env,
@@ -37,7 +37,7 @@ export async function startSession({ binary, env }) {
     }
   }
   const created = await command(session, "POST", "/session", {
-    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } } },
   });
   session.id = created.sessionId;
   return session;
