@@ -76,11 +76,18 @@ ApiResponse run(db::Database& db, const Principal& who, const Procedure& proc, j
   }
   if (!who.authenticated()) throw NotSignedIn();
   Result result;
+  std::optional<std::string> kept_refusal;
   const int64_t now = access::now_millis();
   db.write([&](db::Connection& conn) {
     Call call{conn, who, access::resolve(conn, who, p_token), Args(body), now};
-    result = proc.run(call);
+    kept_refusal.reset();
+    try {
+      result = proc.run(call);
+    } catch (const KeptRefusal& e) {
+      kept_refusal = e.what();  // commits, then refuses
+    }
   });
+  if (kept_refusal) throw Refusal(*kept_refusal);
   if (!result) return ApiResponse{204, {}, ""};
   ApiResponse res;
   res.headers["content-type"] = "application/json; charset=utf-8";
