@@ -62,11 +62,25 @@ int run(int argc, char** argv) {
   app.add_option("--email", s.email, "E-mail of the demo account");
   app.add_option("--password", s.password, "Account password (generated when not given)");
   app.add_option("--owner-pin", s.owner_pin, "Owner PIN, 4 to 8 digits (generated when not given)");
+  app.add_option("--manager-pin", s.manager_pin, "Manager PIN (generated when not given)");
+  app.add_option("--cashier-pin", s.cashier_pin, "Cashier PIN (generated when not given)");
+  size_t item_count = 200;
+  app.add_option("--items", item_count,
+                 "Items in the main store, 1 to 100000 (a large store for "
+                 "benchmarks; the branch carries three in five)")
+      ->check(CLI::Range(1, 100000));
   try {
     app.parse(argc, argv);
     if (!s.password.empty()) check_password(s.password);
-    if (!s.owner_pin.empty() && !rpc::is_pin(s.owner_pin)) {
-      throw CLI::ValidationError("--owner-pin", "a PIN is 4 to 8 digits");
+    std::set<std::string> given;
+    for (auto [flag, pin] :
+         {std::pair{"--owner-pin", &s.owner_pin}, std::pair{"--manager-pin", &s.manager_pin},
+          std::pair{"--cashier-pin", &s.cashier_pin}}) {
+      if (pin->empty()) continue;
+      if (!rpc::is_pin(*pin)) throw CLI::ValidationError(flag, "a PIN is 4 to 8 digits");
+      // A PIN finds its person, so two people cannot share one.
+      if (!given.insert(*pin).second)
+        throw CLI::ValidationError(flag, "each person needs their own PIN");
     }
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
@@ -76,12 +90,11 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "tallo-server demo: libsodium could not start\n");
     return 1;
   }
-  std::set<std::string> taken;
+  std::set<std::string> taken = {s.owner_pin, s.manager_pin, s.cashier_pin};
   if (s.password.empty()) s.password = random_password();
-  if (s.owner_pin.empty()) s.owner_pin = random_pin(taken);
-  taken.insert(s.owner_pin);
-  s.manager_pin = random_pin(taken);
-  s.cashier_pin = random_pin(taken);
+  for (std::string* pin : {&s.owner_pin, &s.manager_pin, &s.cashier_pin}) {
+    if (pin->empty()) *pin = random_pin(taken);
+  }
 
   try {
     std::filesystem::create_directories(data_dir);
@@ -89,7 +102,7 @@ int run(int argc, char** argv) {
     auto db = db::open(db_url, schema_dir);
     const std::string user_id = create_account(*db, s);
     const ShopIds ids = create_business(*db, user_id, s);
-    stock_shop(*db, ids);
+    stock_shop(*db, ids, item_count);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tallo-server demo: %s\n", e.what());
     return 1;

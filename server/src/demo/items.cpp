@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <random>
+#include <string>
 
 namespace tallo::demo {
 namespace {
@@ -69,6 +71,17 @@ constexpr Base kBases[] = {
     {"Crisps", "Snacks", Family::kPack, 300},
 };
 
+// Makers' names for the larger ranges.
+constexpr const char* kMakers[] = {
+    "Chiwawa",    "Kuwala",   "Mlimi",    "Nyanja",     "Zomba",     "Mulanje",    "Dedza",
+    "Nkhata",     "Likoma",   "Chitipa",  "Ntcheu",     "Mangochi",  "Balaka",     "Thyolo",
+    "Karonga",    "Mzuzu",    "Salima",   "Kasungu",    "Dowa",      "Mchinji",    "Nsanje",
+    "Rumphi",     "Machinga", "Phalombe", "Chiradzulu", "Neno",      "Mwanza",     "Chikwawa",
+    "Nkhotakota", "Lilongwe", "Blantyre", "Luchenza",   "Mponela",   "Liwonde",    "Monkey Bay",
+    "Chileka",    "Bvumbwe",  "Namitete", "Jenda",      "Ekwendeni", "Embangweni", "Chintheche",
+    "Mtakataka",  "Golomoti", "Lizulu",   "Kapiri",     "Mitundu",   "Nathenje",   "Chipoka",
+};
+
 struct Variant {
   const char* label;
   double factor;
@@ -107,20 +120,32 @@ std::string ean13(int64_t body) {
 
 }  // namespace
 
-std::vector<DemoItem> demo_items() {
+std::vector<DemoItem> demo_items(size_t count) {
   std::mt19937 rng(20240601);
   std::uniform_real_distribution<double> margin(0.68, 0.85);
+  std::uniform_real_distribution<double> spread(0.8, 1.25);
   std::vector<DemoItem> out;
+  out.reserve(count);
   int64_t serial = 0;
-  for (const Base& base : kBases) {
-    for (const Variant& v : variants(base.family)) {
-      // Shelf prices end in 50 or 00, as hand-written price labels do.
-      const int64_t kwacha =
-          std::max<int64_t>(50, std::llround(base.kwacha * v.factor / 50.0) * 50);
-      const int64_t cost_kwacha =
-          std::max<int64_t>(10, std::llround(kwacha * margin(rng) / 10.0) * 10);
-      out.push_back({std::string(base.name) + " " + v.label, base.category,
-                     ean13(600'100'000'000 + ++serial * 37), kwacha * 100, cost_kwacha * 100});
+  for (size_t round = 0; out.size() < count; ++round) {
+    const std::string maker =
+        round == 0 ? "" : std::string(kMakers[(round - 1) % std::size(kMakers)]) + " ";
+    const std::string batch =
+        round <= std::size(kMakers)
+            ? ""
+            : " (" + std::to_string((round - 1) / std::size(kMakers) + 1) + ")";
+    for (const Base& base : kBases) {
+      for (const Variant& v : variants(base.family)) {
+        if (out.size() == count) return out;
+        // Shelf prices end in 50 or 00, as hand-written price labels do.
+        const double factor = round == 0 ? 1.0 : spread(rng);
+        const int64_t kwacha =
+            std::max<int64_t>(50, std::llround(base.kwacha * v.factor * factor / 50.0) * 50);
+        const int64_t cost_kwacha =
+            std::max<int64_t>(10, std::llround(kwacha * margin(rng) / 10.0) * 10);
+        out.push_back({maker + base.name + " " + v.label + batch, base.category,
+                       ean13(600'100'000'000 + ++serial * 37), kwacha * 100, cost_kwacha * 100});
+      }
     }
   }
   return out;

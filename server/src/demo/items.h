@@ -16,7 +16,9 @@ struct DemoItem {
   int64_t cost;
 };
 
-// The same list on every run: the codes and prices are fixed by a seeded generator.
-std::vector<DemoItem> demo_items();
+// The same list on every run: the codes and prices are fixed by a seeded generator. The
+// first 200 are the shop's own range; past that (a large store for benchmarks) the range
+// repeats under other makers' names, each with its own code.
+std::vector<DemoItem> demo_items(size_t count = 200);
 
 }  // namespace tallo::demo

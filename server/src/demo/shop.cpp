@@ -9,6 +9,7 @@
 #include "api.h"
 #include "auth/password.h"
 #include "auth/users.h"
+#include "catalogue/item_code.h"
 #include "demo/items.h"
 
 namespace tallo::demo {
@@ -110,8 +111,8 @@ ShopIds create_business(db::Database& db, const std::string& user_id, const Secr
   return ids;
 }
 
-void stock_shop(db::Database& db, const ShopIds& ids) {
-  const std::vector<DemoItem> items = demo_items();
+void stock_shop(db::Database& db, const ShopIds& ids, size_t item_count) {
+  const std::vector<DemoItem> items = demo_items(item_count);
   std::mt19937 rng(7);
   std::uniform_int_distribution<int64_t> qty(0, 120);
   const std::string now = access::iso_time(access::now_millis());
@@ -141,7 +142,7 @@ void stock_shop(db::Database& db, const ShopIds& ids) {
         // The branch carries a narrower range than the main shop.
         if (store == ids.branch_store && n % 5 >= 3) continue;
         const std::string id = access::new_uuid();
-        std::string key = item.code;
+        const std::string key = catalogue::item_code_key(item.code).value();
         c.query(
             "INSERT INTO products (id, business_id, store_id, name, sku, sku_key, category, "
             "price, active, reorder_point, created_at, updated_at) "

@@ -3,6 +3,7 @@
 // for the operator when a step fails.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "db/db.h"
@@ -29,7 +30,8 @@ struct ShopIds {
 std::string create_account(db::Database& db, const Secrets& s);
 // Business, both stores with their payment methods, owner, manager and cashier.
 ShopIds create_business(db::Database& db, const std::string& user_id, const Secrets& s);
-// Items with costs and opening stock in both stores, and the collections.
-void stock_shop(db::Database& db, const ShopIds& ids);
+// `item_count` items with costs and opening stock (the branch carries three in five of
+// them), and the collections.
+void stock_shop(db::Database& db, const ShopIds& ids, size_t item_count);
 
 }  // namespace tallo::demo
