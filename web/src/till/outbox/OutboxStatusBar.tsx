@@ -22,7 +22,7 @@ export function OutboxStatusBar() {
   return (
     <div
       role="status"
-      className="fixed bottom-20 left-1/2 z-40 flex w-max max-w-[calc(100vw-1.5rem)] -translate-x-1/2 flex-wrap items-center justify-center gap-x-2 gap-y-1.5 rounded-lg border border-border bg-card px-3 py-2 text-sm text-foreground shadow-lg md:bottom-4"
+      className="fixed bottom-20 left-1/2 z-40 flex w-max max-w-[calc(100vw-1.5rem)] lg:max-w-[30rem] -translate-x-1/2 flex-wrap items-center justify-center gap-x-2 gap-y-1.5 rounded-lg border border-border bg-card px-3 py-2 text-sm text-foreground shadow-lg md:bottom-4"
     >
       <span
         className={cx(
