@@ -179,4 +179,24 @@ describe('sale outbox', () => {
     ).toBe(1);
     expect(errors).toEqual([]);
   });
+
+  it('starts offline without a kept copy: says so with Try again, and opens once the network returns', async () => {
+    const { page, context, errors } = await suite.freshPage();
+    await openTill(page, DEMO_OWNER_PIN);
+    await page.evaluate(() => {
+      for (const key of Object.keys(localStorage)) {
+        if (key.startsWith('tallo-cache-')) localStorage.removeItem(key);
+      }
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await page.getByRole('heading', { name: "This page didn't load" }).waitFor();
+    await statusBar(page).getByText('Offline, sales are saved on this device').waitFor();
+    await page.getByRole('button', { name: 'Try again' }).click();
+    await page.getByRole('heading', { name: "This page didn't load" }).waitFor();
+
+    await context.setOffline(false);
+    await page.getByLabel('Search items by name or code').waitFor({ timeout: 30_000 });
+    expect(errors).toEqual([]);
+  });
 });

@@ -219,10 +219,12 @@ export function PosProvider({ userId, children }: Props) {
     retryQueued,
   ]);
 
-  // Without a connection and without a kept copy the business read never settles (it
-  // waits for the network) or fails; either way the till says so instead of loading on.
+  // Without a kept copy the business read can only wait for the network (offline, or
+  // paused by the query cache) or fail after its retries; the till says so at once
+  // instead of loading on. It opens by itself once the read succeeds.
   const stuck =
-    business === undefined && (businessRead.isError || businessRead.fetchStatus === 'paused');
+    business === undefined &&
+    (!online || businessRead.isError || businessRead.fetchStatus === 'paused');
   const retry = () =>
     void Promise.all(
       [businessRead, storesRead, methodsRead].map((read) => read.refetch({ cancelRefetch: true })),
@@ -233,7 +235,7 @@ export function PosProvider({ userId, children }: Props) {
       {stuck ? (
         <PosLoadError
           message={businessRead.error?.message ?? null}
-          retrying={businessRead.fetchStatus === 'fetching'}
+          retrying={online && businessRead.fetchStatus === 'fetching'}
           onRetry={retry}
         />
       ) : (
