@@ -69,7 +69,7 @@ export async function lookupCode(code: string, context: LookupContext): Promise<
     toast.error(translate('till.offlineLookup'));
     return false;
   }
-  toast.error(translate('till.noBarcodeMatch', { code }));
+  toast.error(translate('till.noBarcodeMatch', { code: normalizeCode(code) }));
   if (context.canStock) context.onUnknown(normalizeCode(code));
   return false;
 }
