@@ -1,17 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import { testItem } from './testItem';
 import { codePattern, escapeLike, findByCode, normalizeCode, sameCode } from './codes';
-import type { Item } from './types';
 
-const item = (id: string, sku: string | null, active = true): Item => ({
-  id,
-  name: id,
-  sku,
-  category: null,
-  price: 1,
-  cost: 0,
-  active,
-  reorder_point: null,
-});
+const item = (id: string, sku: string | null, active = true) => testItem(id, { sku, active });
 
 describe('item codes', () => {
   it.each([

@@ -1,18 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import type { Collection, Item } from '../items/types';
+import { testItem } from '../items/testItem';
+import type { Collection } from '../items/types';
 import { cartRows, cartTotals, effectivePrice, needsApprovalPin, pricingOf } from './cart';
 import type { CartLine, Discounts } from './types';
 
-const item = (id: string, price: number): Item => ({
-  id,
-  name: id,
-  sku: null,
-  category: null,
-  price,
-  cost: 0,
-  active: true,
-  reorder_point: null,
-});
+const item = (id: string, price: number) => testItem(id, { price });
 const collection = (id: string, pct: number): Collection => ({
   id,
   name: id,

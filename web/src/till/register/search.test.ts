@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Item } from '../items/types';
+import { testItem } from '../items/testItem';
 import { cleanSearch, codeMatchesFirst } from './search';
 
 describe('cleaning the search text', () => {
@@ -16,16 +16,7 @@ describe('cleaning the search text', () => {
 });
 
 describe('ordering the results', () => {
-  const item = (id: string, name: string, sku: string | null): Item => ({
-    id,
-    name,
-    sku,
-    category: null,
-    price: 1,
-    cost: 0,
-    active: true,
-    reorder_point: null,
-  });
+  const item = (id: string, name: string, sku: string | null) => testItem(id, { name, sku });
   const byName = [
     item('a', 'AB12 adapter', 'X1'),
     item('b', 'Bolt', null),

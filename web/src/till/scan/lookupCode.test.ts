@@ -1,20 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Item } from '../items/types';
+import { testItem } from '../items/testItem';
 import { lookupCode, type LookupContext } from './lookupCode';
 
 const toasts = vi.hoisted(() => ({ error: [] as string[] }));
 vi.mock('sonner', () => ({ toast: { error: (text: string) => toasts.error.push(text) } }));
 
-const item = (id: string, sku: string, active = true): Item => ({
-  id,
-  name: id,
-  sku,
-  category: null,
-  price: 1,
-  cost: 0,
-  active,
-  reorder_point: null,
-});
+const item = (id: string, sku: string, active = true) => testItem(id, { sku, active });
 
 type Backend = Item[] | 'network' | 'refused';
 
