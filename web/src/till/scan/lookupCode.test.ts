@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { testItem } from '../items/testItem';
+import type { Item } from '../items/types';
 import { lookupCode, type LookupContext } from './lookupCode';
 
 const toasts = vi.hoisted(() => ({ error: [] as string[] }));
