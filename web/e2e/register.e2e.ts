@@ -70,6 +70,14 @@ describe('finding items', () => {
       .toMatch(/^Exercise book 6-pack, MK540, \d+ in stock$/);
     await tile(page, 'Exercise book 6-pack').click();
     await cartLine(page, 'Exercise book 6-pack').waitFor();
+
+    // The charge buttons hand the cart to checkout.
+    await button(page, 'Charge MK540').click();
+    await dialog(page, 'Take payment').waitFor();
+    await page.keyboard.press('Escape');
+    await button(page, 'Start layby').click();
+    await dialog(page, 'Start layby').waitFor();
+    await page.keyboard.press('Escape');
     expect(errors).toEqual([]);
   });
 });
@@ -104,6 +112,19 @@ describe('code entry', () => {
     expect(await cartSubtitle(page).textContent()).toBe('Limbe Main · 5 items');
     // 5 × 2,800 less 280 off.
     expect(await cart(page).getByText('MK13,720').count()).toBeGreaterThan(0);
+
+    await cartLine(page, 'Sugar 1 kg')
+      .getByRole('button', { name: /Sugar 1 kg/ })
+      .click();
+    await dialog(page, 'Sugar 1 kg').getByRole('button', { name: 'Remove' }).click();
+    await toast(page, 'Removed Sugar 1 kg').getByRole('button', { name: 'Undo' }).click();
+    // The line comes back as it was; its discount does not.
+    await cartLine(page, 'Gift wrap').waitFor();
+    expect(await cart(page).getByText('MK14,000').count()).toBeGreaterThan(0);
+    await button(page, 'Clear').click();
+    await cart(page).getByText('Tap items to add them.').waitFor();
+    await toast(page, 'Cleared the sale').getByRole('button', { name: 'Undo' }).click();
+    await cartLine(page, 'Gift wrap').waitFor();
   });
 
   it('keypad: a lone 0 gives way, twelve digits at most, and an unknown code becomes a new item', async () => {
