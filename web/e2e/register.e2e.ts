@@ -60,6 +60,14 @@ describe('finding items', () => {
     await tile(page, 'Sugar 1 kg').waitFor();
     expect(await page.getByRole('button', { name: /^Sugar / }).count()).toBe(4);
 
+    // Wildcards match only themselves; a comma or parenthesis is a space.
+    for (const text of ['%', '_']) {
+      await searchBox(page).fill(text);
+      await page.getByText('No matching items.').waitFor();
+    }
+    await searchBox(page).fill('(sugar),1 kg');
+    await expect.poll(() => page.getByRole('button', { name: /^Sugar / }).count()).toBe(1);
+
     await searchBox(page).fill(`  ${demoCode(SUGAR_1KG)} `);
     await expect.poll(() => page.getByRole('button', { name: /^Sugar / }).count()).toBe(1);
 
