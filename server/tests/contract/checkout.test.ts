@@ -60,7 +60,8 @@ describe('pricing and tax', () => {
     const item = stockItem(shop, biz, { name: 'Sugar 1kg', price, qty: 5 });
     const { data, error } = await checkout(biz, biz.ownerToken, {
       p_items: [{ product_id: item, qty: 1 }],
-      p_payment: total,
+      // The till sends its own total unrounded, as a plain number.
+      p_payment: inclusive ? price : price * (1 + rate / 100),
       p_tenders: [{ method: 'cash', amount: total }],
     });
     expect(error).toBeNull();
