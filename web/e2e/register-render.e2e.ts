@@ -106,11 +106,13 @@ describe.runIf(process.env.TALLO_BENCH_RENDER === '1')('register search render',
         answers.push(answer);
       }
     }
+    const pages = totals.map((total, index) => total - answers[index]);
     const p95 = percentile(totals, 0.95);
     console.log(
       `register search shown on a ${ITEMS.toLocaleString('en')}-item store: ` +
         `median ${percentile(totals, 0.5).toFixed(1)} ms, p95 ${p95.toFixed(1)} ms ` +
-        `(server answer p95 ${percentile(answers, 0.95).toFixed(1)} ms; budget ${BUDGET_MS} ms) ` +
+        `(server answer p95 ${percentile(answers, 0.95).toFixed(1)} ms, page after the answer ` +
+        `p95 ${percentile(pages, 0.95).toFixed(1)} ms; budget ${BUDGET_MS} ms) ` +
         (p95 < BUDGET_MS ? 'OK' : 'OVER BUDGET'),
     );
     expect(totals.length).toBe(ROUNDS * TEXTS.length);
