@@ -2,18 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "catalogue/wire.h"
 #include "rpc/errors.h"
 
 namespace tallo::rpc {
 
 std::string grouped_amount(int64_t hundredths) {
-  std::string plain = catalogue::format_hundredths(hundredths);
+  const std::string plain = catalogue::format_hundredths(hundredths);
   const size_t sign = plain[0] == '-' ? 1 : 0;
-  size_t end = plain.find('.');
-  if (end == std::string::npos) end = plain.size();
-  for (size_t i = end; i > sign + 3; i -= 3) plain.insert(i - 3, ",");
-  return plain;
+  const size_t end = std::min(plain.find('.'), plain.size());
+  std::string out = plain.substr(0, sign);
+  for (size_t i = sign; i < end; ++i) {
+    if (i > sign && (end - i) % 3 == 0) out += ',';
+    out += plain[i];
+  }
+  return out + plain.substr(end);
 }
 
 void check_amount(int64_t hundredths, std::string_view label, int64_t min, int64_t max) {
