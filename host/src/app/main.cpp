@@ -29,13 +29,13 @@
 
 namespace {
 
-constexpr std::size_t kConfigStack = 8 * 1024 * 1024;
+constexpr std::size_t kConfigStack = std::size_t{8} * 1024 * 1024;
 
 std::unique_ptr<store::LocalStore> open_store() {
   auto opened = store::LocalStore::open([] { return platform::user_data_dir(app::kIdentifier); });
   if (auto* reason = std::get_if<std::string>(&opened)) {
-    std::fprintf(stderr, "tallo: local database unavailable: %s\n", reason->c_str());
-    std::fflush(stderr);
+    (void)std::fprintf(stderr, "tallo: local database unavailable: %s\n", reason->c_str());
+    (void)std::fflush(stderr);
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<store::LocalStore>>(opened));
@@ -50,7 +50,7 @@ std::unique_ptr<serve::FolderFiles> interface_folder(const std::vector<std::stri
     if (!arg.starts_with(kInterfaceOption)) continue;
     auto loaded = serve::FolderFiles::load(arg.substr(kInterfaceOption.size()));
     if (auto* reason = std::get_if<std::string>(&loaded)) {
-      std::fprintf(stderr, "tallo: interface folder unusable: %s\n", reason->c_str());
+      (void)std::fprintf(stderr, "tallo: interface folder unusable: %s\n", reason->c_str());
       throw std::runtime_error(*reason);
     }
     return std::move(std::get<std::unique_ptr<serve::FolderFiles>>(loaded));
@@ -94,7 +94,7 @@ int run(int argc, char** argv, const app::Config& config) {
   gtk_main();
   local_store.reset();
   // Closing the window ends the process, even with a save dialog's worker waiting.
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);
   std::_Exit(0);
 }
 
@@ -110,14 +110,14 @@ int main(int argc, char** argv) {
     }
   };
   if (!app::run_on_thread_with_stack(kConfigStack, build)) {
-    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    (void)std::fputs("unable to create thread with 8MiB stack\n", stderr);
     return 1;
   }
   try {
     if (config == nullptr) throw std::runtime_error("no configuration");
     return run(argc, argv, *config);
   } catch (...) {
-    std::fputs("error while running Tallo POS\n", stderr);
+    (void)std::fputs("error while running Tallo POS\n", stderr);
     return 1;
   }
 }

@@ -32,7 +32,8 @@ const type = async (session, css, text) =>
 const click = async (session, css) =>
   command(session, "POST", `/element/${await find(session, css)}/click`, {});
 const route = (session) => execute(session, "return location.hash;");
-const bodyText = (session) => execute(session, "return document.body.innerText;");
+// WebKit's driver can refuse a script while the page moves between routes; that is "not yet".
+const bodyText = (session) => execute(session, "return document.body.innerText;").catch(() => "");
 
 let backend;
 let session;
@@ -94,7 +95,11 @@ test("signing in opens the till through 'Opening the till…' to the PIN screen"
   );
   // The refused attempt above blocks the form for five seconds.
   await waitFor(
-    () => execute(session, "return !document.querySelector('form button[type=submit]').disabled;"),
+    () =>
+      execute(
+        session,
+        "const button = document.querySelector('form button[type=submit]'); return !!button && !button.disabled;",
+      ),
     "the sign-in form to take attempts again",
   );
   await execute(session, "document.querySelector('input[type=password]').select();");
