@@ -4,7 +4,7 @@
  * calls a till makes.
  */
 import { execFileSync } from 'node:child_process';
-import { randomBytes, randomUUID } from 'node:crypto';
+import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect } from 'vitest';
@@ -24,31 +24,8 @@ export interface Shop {
 
 /** A server on a database this process can also open: SQLite, or PostgreSQL when set. */
 export async function openShop(): Promise<Shop> {
-  const base = process.env.TALLO_TEST_PG_URL;
-  let pgUrl: string | null = null;
-  let drop = () => {};
-  if (base) {
-    const name = `tallo_chk_${randomBytes(5).toString('hex')}`;
-    execFileSync(psql, [base, '-v', 'ON_ERROR_STOP=1', '-qc', `CREATE DATABASE ${name}`]);
-    const url = new URL(base);
-    url.pathname = `/${name}`;
-    pgUrl = url.toString();
-    drop = () => {
-      try {
-        execFileSync(psql, [base, '-qc', `DROP DATABASE IF EXISTS ${name} WITH (FORCE)`]);
-      } catch {
-        // left to the throw-away cluster
-      }
-    };
-  }
-  // The harness makes its own database when the variable is set; this one is ours.
-  delete process.env.TALLO_TEST_PG_URL;
-  let server: TestServer;
-  try {
-    server = await startServer({ args: pgUrl ? ['--db', pgUrl] : [] });
-  } finally {
-    if (base) process.env.TALLO_TEST_PG_URL = base;
-  }
+  const server = await startServer();
+  const pgUrl = server.dbUrl;
   const file = join(server.dataDir, 'tallo.db');
   const run = (sql: string): string =>
     pgUrl
@@ -63,10 +40,7 @@ export async function openShop(): Promise<Shop> {
       return out ? (JSON.parse(out) as Record<string, unknown>[]) : [];
     },
     exec: (sql) => void run(sql),
-    stop: async () => {
-      await server.stop();
-      drop();
-    },
+    stop: () => server.stop(),
   };
 }
 
