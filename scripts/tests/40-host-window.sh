@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The desktop host's real window under Xvfb, driven through WebKitWebDriver: the
 # bridge and every host command, dialogs, nonces, the single instance, a local
-# store that cannot be opened, and start-up to the PIN screen against a real
-# tallo-server on the backend origin the host was built for. Uses the sanitized
-# build of scripts/build test (TALLO_HOST_BINARY and TALLO_SERVER_BIN pick others).
+# store that cannot be opened, start-up to the PIN screen against a real
+# tallo-server on the backend origin the host was built for, and a sale queued while
+# that server is down that outlives wiped web storage and a restart, then is sent
+# once. Uses the sanitized build of scripts/build test (TALLO_HOST_BINARY and
+# TALLO_SERVER_BIN pick others).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary="${TALLO_HOST_BINARY:-$root/build/test/host/tallo-pos}"
@@ -35,4 +37,5 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=spec \
   "$root/host/tests/window/host-window.test.mjs" \
   "$root/host/tests/window/startup.test.mjs" \
+  "$root/host/tests/window/outbox-restart.test.mjs" \
   "$root/web/e2e/mirror-host.test.mjs"

@@ -50,39 +50,53 @@ export async function startBackend({ hostBinary, origin }) {
     ],
     "tallo-server demo",
   );
-  const child = spawn(
-    binary,
-    ["--data", data, "--listen", url.host, "--site-url", origin, "--auto-confirm"],
-    { stdio: ["ignore", "ignore", "pipe"] },
-  );
+  // The server can be stopped and started again on the same port and data, as a
+  // shop's backend that goes away for a while and comes back.
+  let child = null;
   let log = "";
-  child.stderr.on("data", (chunk) => (log += chunk));
-  const stop = async () => {
-    if (child.exitCode === null) {
-      child.kill("SIGTERM");
-      await Promise.race([new Promise((done) => child.once("exit", done)), sleep(5000)]);
-      if (child.exitCode === null) child.kill("SIGKILL");
+  const halt = async () => {
+    const running = child;
+    if (running === null || running.exitCode !== null) return;
+    running.kill("SIGTERM");
+    await Promise.race([new Promise((done) => running.once("exit", done)), sleep(5000)]);
+    if (running.exitCode === null) {
+      running.kill("SIGKILL");
+      await new Promise((done) => running.once("exit", done));
     }
+  };
+  const stop = async () => {
+    await halt();
     rmSync(root, { recursive: true, force: true });
   };
-  for (let i = 0; ; i++) {
-    if (child.exitCode !== null) {
-      await stop();
-      throw new Error(`tallo-server could not serve ${origin} (is the port taken?):\n${log}`);
+  const serve = async () => {
+    log = "";
+    child = spawn(
+      binary,
+      ["--data", data, "--listen", url.host, "--site-url", origin, "--auto-confirm"],
+      { stdio: ["ignore", "ignore", "pipe"] },
+    );
+    child.stderr.on("data", (chunk) => (log += chunk));
+    for (let i = 0; ; i++) {
+      if (child.exitCode !== null) {
+        throw new Error(`tallo-server could not serve ${origin} (is the port taken?):\n${log}`);
+      }
+      try {
+        const answer = await fetch(`${origin}/auth/v1/health`, {
+          headers: { apikey: key },
+        });
+        if (answer.status < 500) return;
+      } catch {
+        // not listening yet
+      }
+      if (i > 300) throw new Error(`tallo-server did not start on ${origin}:\n${log}`);
+      await sleep(100);
     }
-    try {
-      const answer = await fetch(`${origin}/auth/v1/health`, {
-        headers: { apikey: key },
-      });
-      if (answer.status < 500) break;
-    } catch {
-      // not listening yet
-    }
-    if (i > 200) {
-      await stop();
-      throw new Error(`tallo-server did not start on ${origin}:\n${log}`);
-    }
-    await sleep(100);
+  };
+  try {
+    await serve();
+  } catch (error) {
+    await stop();
+    throw error;
   }
 
   const web = join(root, "web");
@@ -102,5 +116,6 @@ export async function startBackend({ hostBinary, origin }) {
     await stop();
     throw new Error(`building the interface failed:\n${built.stderr}`);
   }
-  return { origin, key, web, stop };
+  // `pause` stops the server and keeps its data; `resume` serves that data again.
+  return { origin, key, web, data, stop, pause: halt, resume: serve };
 }
