@@ -1,22 +1,33 @@
 """Checkout budgets: a 5-line `checkout_ref` sale through the HTTP API against a bare
 in-process SQLite transaction writing the same rows, and many tills selling at once.
 
-Usage: checkout_load.py URL KEY DB EMAIL PASSWORD OWNER_PIN [SECONDS]
+On PostgreSQL (--pg) the server is measured against pgbench's tpcb-like script at the
+same number of clients on the same cluster instead.
 """
 
+import argparse
 import hashlib
 import http.client
 import json
 import random
+import re
 import sqlite3
+import subprocess
 import sys
 import threading
 import time
 import urllib.parse
 import uuid
 
-url, key, db_path, email, password, owner_pin = sys.argv[1:7]
-seconds = float(sys.argv[7]) if len(sys.argv) > 7 else 5.0
+cli = argparse.ArgumentParser()
+for name in ("url", "key", "db", "email", "password", "owner_pin"):
+    cli.add_argument(name)
+cli.add_argument("--seconds", type=float, default=5.0)
+cli.add_argument("--pg", nargs=2, metavar=("PGBIN", "BENCH_DB_URL"),
+                 help="the database is PostgreSQL; pgbench runs on BENCH_DB_URL")
+opt = cli.parse_args()
+url, key, email, password, owner_pin, seconds = (opt.url, opt.key, opt.email, opt.password,
+                                                  opt.owner_pin, opt.seconds)
 host = urllib.parse.urlparse(url)
 LINES = 5
 TILLS = 20
@@ -49,9 +60,22 @@ owner.token = owner.call("POST", "/auth/v1/token?grant_type=password",
                          {"email": email, "password": password})["access_token"]
 owner_session = owner.rpc("unlock_with_pin", {"p_pin": owner_pin, "p_device_id": str(uuid.uuid4())})["token"]
 
-db = sqlite3.connect(db_path, timeout=30)
-store, business = db.execute("SELECT id, business_id FROM stores WHERE archived_at IS NULL AND store_type = 'direct' "
-                             "ORDER BY created_at LIMIT 1").fetchone()
+if opt.pg:
+    def rows(sql, *params):
+        """psql, the values written in as quoted text (they are this run's own ids)."""
+        parts = sql.split("?")
+        text = parts[0] + "".join("'" + str(v).replace("'", "''") + "'" + rest for v, rest in zip(params, parts[1:]))
+        out = subprocess.run([f"{opt.pg[0]}/psql", opt.db, "-v", "ON_ERROR_STOP=1", "-AtF", "\t", "-c", text],
+                             check=True, capture_output=True, text=True).stdout
+        return [tuple(int(c) if c.lstrip("-").isdigit() else c for c in r.split("\t")) for r in out.splitlines()]
+else:
+    db = sqlite3.connect(opt.db, timeout=30, isolation_level=None)
+
+    def rows(sql, *params):
+        return db.execute(sql, params).fetchall()
+
+store, business = rows("SELECT id, business_id FROM stores WHERE archived_at IS NULL AND store_type = 'direct' "
+                       "ORDER BY created_at LIMIT 1")[0]
 sessions = []
 while len(sessions) < TILLS:
     pin = str(random.randrange(100000, 1000000))
@@ -65,11 +89,10 @@ while len(sessions) < TILLS:
     sessions.append(owner.rpc("unlock_with_pin", {"p_pin": pin, "p_device_id": str(uuid.uuid4())})["token"])
 
 # Active items of the store, stocked so no till runs out during the run.
-products = [r[0] for r in db.execute(
+products = [r[0] for r in rows(
     "SELECT s.product_id FROM store_stock s JOIN products p ON p.id = s.product_id "
-    "WHERE s.store_id = ? AND p.active ORDER BY s.product_id LIMIT 200", (store,))]
-with db:
-    db.execute("UPDATE store_stock SET qty = 100000000000 WHERE store_id = ?", (store,))
+    "WHERE s.store_id = ? AND p.active ORDER BY s.product_id LIMIT 200", store)]
+rows("UPDATE store_stock SET qty = 100000000000 WHERE store_id = ?", store)
 assert len(products) >= LINES * 4, "the demo store has too few stocked items"
 
 
@@ -201,27 +224,50 @@ def line(what, rate, lat, errors=()):
 
 
 run_tills(sessions[:1], 1.0)  # warm-up; also opens the store's cash drawer shift
-bare_path = db_path + ".bare"
-with sqlite3.connect(bare_path) as copy:
-    db.backup(copy)
 
-results = {}
-for clients, budget in ((1, 2.0), (8, 1.4)):
-    rate, lat, errors = run_tills(sessions[:clients], seconds)
-    bare_rate, bare_lat = run_bare(bare_path, clients, seconds)
-    ratio = bare_rate / rate if rate else float("inf")
-    print(line(f"checkout_ref, 5 lines, {clients} client{'s' if clients > 1 else ''}", rate, lat, errors))
-    print(line(f"bare SQLite transaction, same rows, {clients} writer{'s' if clients > 1 else ''}", bare_rate, bare_lat))
-    print(f"  cost ratio at {clients} client{'s' if clients > 1 else ''}: {ratio:.2f}x "
-          f"(budget {budget}x) {'OK' if ratio <= budget and not errors else 'OVER BUDGET'}")
 
-rate, lat, errors = run_tills(sessions, seconds)
-print(line(f"{len(sessions)} tills selling at once (20 staff sessions)", rate, lat, errors))
+def plural(n, word):
+    return f"{n} {word}{'s' if n > 1 else ''}"
+
+
+def pgbench(clients):
+    out = subprocess.run([f"{opt.pg[0]}/pgbench", "-n", "-b", "tpcb-like", "-c", str(clients), "-j",
+                          str(min(clients, 4)), "-T", str(max(1, round(seconds))), opt.pg[1]],
+                         check=True, capture_output=True, text=True).stdout
+    return float(re.search(r"tps = ([0-9.]+)", out).group(1))
+
+
+if opt.pg:
+    for clients in (1, 8, TILLS):
+        rate, lat, errors = run_tills(sessions[:clients], seconds)
+        bench = pgbench(clients)
+        ratio = rate / bench
+        print(line(f"PostgreSQL checkout_ref, 5 lines, {plural(clients, 'client')}", rate, lat, errors))
+        print(f"  pgbench tpcb-like at {plural(clients, 'client')}: {bench:,.0f}/s; checkouts are {ratio:.2f}x of it "
+              f"(budget at least 0.6x) {'OK' if ratio >= 0.6 and not errors else 'UNDER BUDGET'}")
+else:
+    bare_path = opt.db + ".bare"
+    with sqlite3.connect(bare_path) as copy:
+        db.backup(copy)
+    best_bare = 0.0
+    for clients, budget in ((1, 2.0), (8, 1.4)):
+        rate, lat, errors = run_tills(sessions[:clients], seconds)
+        bare_rate, bare_lat = run_bare(bare_path, clients, seconds)
+        # SQLite writes one transaction at a time: more writers can only add waiting, so
+        # the ratio is taken against the best bare rate seen.
+        best_bare = max(best_bare, bare_rate)
+        ratio = best_bare / rate if rate else float("inf")
+        print(line(f"checkout_ref, 5 lines, {plural(clients, 'client')}", rate, lat, errors))
+        print(line(f"bare SQLite transaction, same rows, {plural(clients, 'writer')}", bare_rate, bare_lat))
+        print(f"  cost ratio at {plural(clients, 'client')}: {ratio:.2f}x against {best_bare:,.0f} bare/s "
+              f"(budget {budget}x) {'OK' if ratio <= budget and not errors else 'OVER BUDGET'}")
+    rate, lat, errors = run_tills(sessions, seconds)
+    print(line(f"{len(sessions)} tills selling at once (20 staff sessions)", rate, lat, errors))
 
 # The run must leave what it promises: one gapless, unique number per sale.
-count, low, high, distinct = db.execute(
+count, low, high, distinct = rows(
     "SELECT COUNT(*), MIN(number), MAX(number), COUNT(DISTINCT number) FROM sales WHERE business_id = ?",
-    (business,)).fetchone()
+    business)[0]
 ok = count == distinct == high - low + 1
 print(f"  {count:,} sales recorded, numbers {low}..{high} {'unique and gapless' if ok else 'BROKEN'}")
 if not ok:
