@@ -13,6 +13,8 @@ if [ ! -x "$binary" ]; then
   echo "missing $binary: run scripts/build test first" >&2
   exit 1
 fi
+# Tests find the host's processes by their executable, which the system names in full.
+binary=$(realpath "$binary")
 build_dir=$(dirname "$(dirname "$binary")")
 export TALLO_SERVER_BIN="${TALLO_SERVER_BIN:-$build_dir/server/tallo-server}"
 if [ ! -x "$TALLO_SERVER_BIN" ]; then

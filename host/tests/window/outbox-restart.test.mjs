@@ -15,7 +15,6 @@ import {
   enabledButton,
   signInAndUnlock,
   typeInto,
-  waitForText,
   withHost,
 } from "./hostRuns.mjs";
 import { execute, invoke, waitFor } from "./webdriver.mjs";
@@ -94,8 +93,21 @@ test(
          .find((b) => /^Charge MK/.test(b.textContent.trim()) && !b.disabled) ?? null;`,
       );
       await enabledButton(session, "Exact cash");
+      // Notes every text shown from now on: a busy machine may miss a short-lived toast.
+      await execute(
+        session,
+        `window.seenTexts = [];
+         new MutationObserver(() => window.seenTexts.push(document.body.innerText))
+           .observe(document.body, { childList: true, subtree: true, characterData: true });`,
+      );
       await enabledButton(session, "Complete sale");
-      await waitForText(session, "saved on this device and will sync automatically.");
+      await waitFor(
+        () =>
+          execute(session, "return window.seenTexts.some((text) => text.includes(arguments[0]));", [
+            "saved on this device and will sync automatically.",
+          ]),
+        "the offline sale notification",
+      );
       await waitFor(
         async () => (await statusBar(session))?.includes("1 sale waiting to sync"),
         "the status bar to show the queued sale",
