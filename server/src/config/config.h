@@ -54,7 +54,9 @@ struct Config {
 
   size_t max_body_bytes = 1 << 20;
   size_t max_header_bytes = 8 << 10;
-  int threads = 16;
+  // A keep-alive connection holds its worker between requests, so there must be more
+  // workers than the clients that keep connections open.
+  int threads = 64;
 };
 
 // The desktop host serves the interface from this private origin.

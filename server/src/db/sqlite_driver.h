@@ -14,7 +14,9 @@ struct SqliteOptions {
   // How long one statement waits for another process's lock before reporting busy;
   // busy writes are then retried on the fixed schedule of retry.h.
   int busy_timeout_ms = 2000;
-  size_t readers = 4;
+  // Reads wait for a free reader, and waiting is not first-come first-served: enough
+  // readers for the server's busy workers keeps slow reads from piling up.
+  size_t readers = 16;
 };
 
 // `path` is a file (created when missing) or ":memory:" (reads then share the writer).
