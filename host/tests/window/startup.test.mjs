@@ -7,8 +7,8 @@ import { after, before, test } from "node:test";
 
 import { DEMO, startBackend } from "./backend.mjs";
 import { userEnvironment } from "./environment.mjs";
+import { clickWhen, typeInto, waitForText } from "./hostRuns.mjs";
 import {
-  command,
   endSession,
   execute,
   startSession,
@@ -20,20 +20,9 @@ const binary = process.env.TALLO_HOST_BINARY;
 const origin = process.env.TALLO_HOST_BACKEND_ORIGIN ?? "http://127.0.0.1:54321";
 assert.ok(binary, "TALLO_HOST_BINARY must name the tallo-pos executable");
 
-// A web element reference is an object whose one member is keyed by the W3C element key.
-const find = async (session, css) =>
-  Object.values(
-    await command(session, "POST", "/element", { using: "css selector", value: css }),
-  )[0];
-const type = async (session, css, text) =>
-  command(session, "POST", `/element/${await find(session, css)}/value`, {
-    text,
-  });
-const click = async (session, css) =>
-  command(session, "POST", `/element/${await find(session, css)}/click`, {});
 const route = (session) => execute(session, "return location.hash;");
-// WebKit's driver can refuse a script while the page moves between routes; that is "not yet".
-const bodyText = (session) => execute(session, "return document.body.innerText;").catch(() => "");
+const submit = (session) =>
+  clickWhen(session, "the sign-in button", "return document.querySelector('form button[type=submit]');");
 
 let backend;
 let session;
@@ -65,10 +54,9 @@ test("a device without a session goes from / through /app to the sign-in page", 
 });
 
 test("a refused sign-in shows its notification styled inside the host", async () => {
-  await find(session, "input[type=email]");
-  await type(session, "input[type=email]", DEMO.email);
-  await type(session, "input[type=password]", "not-the-password-1");
-  await click(session, "form button[type=submit]");
+  await typeInto(session, "input[type=email]", DEMO.email);
+  await typeInto(session, "input[type=password]", "not-the-password-1");
+  await submit(session);
   const style = await waitFor(
     () =>
       execute(
@@ -103,9 +91,9 @@ test("signing in opens the till through 'Opening the till…' to the PIN screen"
     "the sign-in form to take attempts again",
   );
   await execute(session, "document.querySelector('input[type=password]').select();");
-  await type(session, "input[type=password]", DEMO.password);
-  await click(session, "form button[type=submit]");
-  await waitFor(async () => (await bodyText(session)).includes("Enter your PIN"), "the PIN screen");
+  await typeInto(session, "input[type=password]", DEMO.password);
+  await submit(session);
+  await waitForText(session, "Enter your PIN");
   assert.equal(await route(session), "#/app");
   const seen = await execute(session, "return window.seenTexts;");
   assert.ok(
