@@ -5,14 +5,9 @@
  */
 import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
-import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect } from 'vitest';
-import { startServer, type Account, type TestServer } from './harness';
-
-const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
-  ? '/usr/lib/postgresql/15/bin/psql'
-  : 'psql';
+import { psql, startServer, type Account, type TestServer } from './harness';
 
 export interface Shop {
   server: TestServer;

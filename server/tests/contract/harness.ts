@@ -148,13 +148,15 @@ export async function startCaptchaStub(): Promise<CaptchaStub> {
 const captchaSecret = 'captcha-secret-for-tests';
 export const jwtSecret = `contract-tests-secret-${'x'.repeat(32)}`;
 
+/** The PostgreSQL client the tests run SQL with: the server's version when installed. */
+export const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
+  ? '/usr/lib/postgresql/15/bin/psql'
+  : 'psql';
+
 function pgDatabase(): { url: string; drop: () => void } | null {
   const base = process.env.TALLO_TEST_PG_URL;
   if (!base) return null;
   const name = `tallo_t_${Date.now().toString(36)}_${randomBytes(4).toString('hex')}`;
-  const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
-    ? '/usr/lib/postgresql/15/bin/psql'
-    : 'psql';
   execFileSync(psql, [base, '-v', 'ON_ERROR_STOP=1', '-qc', `CREATE DATABASE ${name}`], {
     stdio: 'pipe',
   });

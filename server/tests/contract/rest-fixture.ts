@@ -7,9 +7,8 @@
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
-import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { memoryStorage, type Account, type TestServer } from './harness';
+import { memoryStorage, psql, type Account, type TestServer } from './harness';
 
 export interface Shop {
   account: Account;
@@ -71,10 +70,6 @@ export function tillClient(server: TestServer, account: Account, token: string):
 
 const lit = (v: string | number | boolean | null): string =>
   v === null ? 'NULL' : typeof v === 'string' ? `'${v.replace(/'/g, "''")}'` : String(Number(v));
-
-const psql = existsSync('/usr/lib/postgresql/15/bin/psql')
-  ? '/usr/lib/postgresql/15/bin/psql'
-  : 'psql';
 
 /** Runs SQL in one transaction on the server's database. */
 export function sql(server: TestServer, text: string): void {
