@@ -2,16 +2,14 @@
 // on the helpers of the host's own window tests:
 //   TALLO_HOST_BINARY=<tallo-pos> xvfb-run -a node --test web/e2e/mirror-host.test.mjs
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { userEnvironment } from '../../host/tests/window/environment.mjs';
+import { withHost } from '../../host/tests/window/hostRuns.mjs';
 import {
   command,
-  endSession,
   execute,
   invoke,
-  startSession,
   waitFor,
   waitForInterface,
 } from '../../host/tests/window/webdriver.mjs';
@@ -21,40 +19,6 @@ assert.ok(binary, 'TALLO_HOST_BINARY must name the tallo-pos executable');
 
 const USER = 'a1111111-1111-4111-8111-111111111111';
 const sale = (ref, at) => ({ ref, at, total: 1500, lines: [{ id: 'i1', qty: 1 }] });
-
-// Hosts of this test's user environment only: other window tests may run the same binary.
-function hostProcesses(environment) {
-  const mark = `XDG_RUNTIME_DIR=${environment.env.XDG_RUNTIME_DIR}`;
-  return readdirSync('/proc').filter((pid) => {
-    try {
-      return (
-        /^\d+$/.test(pid) &&
-        readlinkSync(`/proc/${pid}/exe`) === binary &&
-        readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(mark)
-      );
-    } catch {
-      return false;
-    }
-  });
-}
-
-// One run of the host on the given user environment. The next run must not start
-// before this one has ended, or it would hand its start-up over to it and exit.
-async function withHost(environment, body) {
-  const session = await startSession({ binary, env: environment.env });
-  try {
-    await waitForInterface(session);
-    await body(session);
-  } finally {
-    await endSession(session);
-    const ended = () => hostProcesses(environment).length === 0;
-    await waitFor(ended, 'the host to exit', 15000).catch(async () => {
-      // The store commits every change at once, so ending the process loses nothing.
-      for (const pid of hostProcesses(environment)) process.kill(Number(pid), 'SIGTERM');
-      await waitFor(ended, 'the host to end after SIGTERM', 15000);
-    });
-  }
-}
 
 const hostCall = async (session, command, args) => {
   const answer = await invoke(session, command, args);
@@ -80,7 +44,7 @@ test('queued sales and the offline cache survive wiped web storage and a restart
   const environment = userEnvironment();
   const local = sale('r0', '2026-03-01T11:00:00.000Z');
 
-  await withHost(environment, async (session) => {
+  await withHost({ binary, environment }, async (session) => {
     // A sale queued while the host's store was out of reach lives only in web
     // storage; the start-up restore hands it to the host.
     await wipeAndReload(session, { [`tallo-offline-${USER}`]: JSON.stringify([local]) });
@@ -114,7 +78,7 @@ test('queued sales and the offline cache survive wiped web storage and a restart
     });
   });
 
-  await withHost(environment, async (session) => {
+  await withHost({ binary, environment }, async (session) => {
     await wipeAndReload(session);
     const outbox = await waitFor(
       () => readKey(session, `tallo-offline-${USER}`),
