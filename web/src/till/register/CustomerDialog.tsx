@@ -4,7 +4,7 @@ import { useLocale } from '../../frame/i18n/useLocale';
 import { Field } from '../../frame/ui/Field';
 import { buttonClass, inputClass } from '../../frame/ui/styles';
 import { limits } from '../../frame/validate/limits';
-import { Modal } from './Modal';
+import { Modal } from '../../frame/ui/Modal';
 import { NO_CUSTOMER } from './useCart';
 import type { Customer } from './types';
 

@@ -6,7 +6,7 @@ import { formatNumber } from '../../frame/format/number';
 import { buttonClass, inputClass, cx } from '../../frame/ui/styles';
 import { cartAboveCap, DISCOUNT_CAP_PCT, lineAboveCap, roundCents } from '../items/pricing';
 import { typedDiscount } from './lineRules';
-import { Modal } from './Modal';
+import { Modal } from '../../frame/ui/Modal';
 import type { CartRow, Discounts } from './types';
 
 type Props = {

@@ -6,7 +6,7 @@ import { Field } from '../../frame/ui/Field';
 import { buttonClass, captionClass, inputClass } from '../../frame/ui/styles';
 import { DISCOUNT_CAP_PCT, lineAboveCap, roundCents } from '../items/pricing';
 import { lineQuantity } from './lineRules';
-import { Modal } from './Modal';
+import { Modal } from '../../frame/ui/Modal';
 import { MAX_LINE_QTY, type LineEdit } from './useCart';
 import type { CartLine } from './types';
 

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { useLocale } from '../../frame/i18n/useLocale';
 import { buttonClass, inputClass } from '../../frame/ui/styles';
-import { Modal } from './Modal';
+import { Modal } from '../../frame/ui/Modal';
 
 export const ORDER_NOTE_MAX = 200;
 

@@ -19,7 +19,7 @@ import { CatalogueResults } from './CatalogueResults';
 import { CustomerDialog } from './CustomerDialog';
 import { DiscountsDialog } from './DiscountsDialog';
 import { LineEditor } from './LineEditor';
-import { Modal } from './Modal';
+import { Modal } from '../../frame/ui/Modal';
 import { NarrowCartBar } from './NarrowCartBar';
 import { OrderNoteDialog } from './OrderNoteDialog';
 import { useCart } from './useCart';

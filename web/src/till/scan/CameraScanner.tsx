@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useLocale } from '../../frame/i18n/useLocale';
 import { buttonClass } from '../../frame/ui/styles';
-import { Modal } from '../register/Modal';
+import { Modal } from '../../frame/ui/Modal';
 import { createDetector } from './camera';
 
 type Props = {

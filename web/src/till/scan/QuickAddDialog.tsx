@@ -7,7 +7,7 @@ import { buttonClass, inputClass } from '../../frame/ui/styles';
 import { limits } from '../../frame/validate/limits';
 import type { Item } from '../items/types';
 import { usePos } from '../pos/usePos';
-import { Modal } from '../register/Modal';
+import { Modal } from '../../frame/ui/Modal';
 import { saveQuickItem } from './saveQuickItem';
 
 /** What opened the dialog: an unknown code, or a keypad amount for a custom item. */

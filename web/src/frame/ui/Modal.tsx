@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import { Dialog } from 'radix-ui';
 import { X } from 'lucide-react';
-import { useLocale } from '../../frame/i18n/useLocale';
-import { cx } from '../../frame/ui/styles';
+import { useLocale } from '../i18n/useLocale';
+import { cx } from './styles';
 
 type Props = {
   open: boolean;
