@@ -12,24 +12,20 @@
 #include "rpc/sale_lines.h"
 #include "rpc/sale_request.h"
 #include "rpc/sale_write.h"
+#include "rpc/stock_amounts.h"
 
 namespace tallo::rpc {
 namespace {
 
 using json = nlohmann::json;
 
-json money_json(int64_t cents) {
-  if (cents % 100 == 0) return json(cents / 100);
-  return json(static_cast<double>(cents) / 100.0);
-}
-
 json result_of(const std::string& id, int64_t number, const std::string& status, int64_t total,
                int64_t tax) {
   return json{{"id", id},
               {"number", number},
               {"status", status},
-              {"total", money_json(total)},
-              {"tax", money_json(tax)}};
+              {"total", amount_json(total)},
+              {"tax", amount_json(tax)}};
 }
 
 // Locks the business's sale counter for the rest of the transaction without moving it.

@@ -29,7 +29,9 @@ void check_amount(int64_t hundredths, std::string_view label, int64_t min, int64
 }
 
 nlohmann::json amount_json(int64_t hundredths) {
-  return nlohmann::json::parse(catalogue::format_hundredths(hundredths));
+  // Whole amounts stay integers; a double prints back as its shortest exact decimal.
+  if (hundredths % 100 == 0) return hundredths / 100;
+  return static_cast<double>(hundredths) / 100.0;
 }
 
 }  // namespace tallo::rpc
